@@ -162,6 +162,29 @@ TEST(FlightsCli, UnreadableTableIsReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(dir.File("Report.log")), "kept\r\n");
 }
 
+// A page damaged inside the file is found only by the check that runs after
+// Open; prepare --store must still wait for its verdict before the insert.
+TEST(FlightsCli, PrepareStoreOntoADamagedPageWritesNothingToTheTable) {
+    TempDir dir;
+    {
+        FlightsTable table = FlightsTable::Open(dir.path());
+        ASSERT_TRUE(table.IsOpen());
+        for (int i = 0; i < 200; ++i)
+            table.InsertFlight("AZ" + std::to_string(i), "LIRF LIML", std::string(300, static_cast<char>('A' + i % 26)));
+    }
+    std::string damaged = ReadBytes(dir.File("Voli.cds"));
+    ASSERT_GT(damaged.size(), 20000u);
+    for (size_t i = 8192; i < 8192 + 600; ++i) damaged[i] = static_cast<char>(i * 7);
+    WriteBytes(dir.File("Voli.cds"), damaged);
+
+    const std::string navlog =
+        (std::filesystem::path(FIXTURE_DIR).parent_path().parent_path() / "navlog" / "fixtures" / "wp_basic.txt").string();
+    const CliResult r = RunCli(dir, {"prepare", "winplanner", navlog, "--date", "12/04/01", "--store", "AZ999"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.err, "ClientDataSet1: Cannot perform this operation on a closed dataset\n");
+    EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), damaged);
+}
+
 TEST(FlightsCli, MissingTableIsCreatedEmpty) {
     TempDir dir;
     const CliResult r = RunCli(dir, {"flights", "list"});

@@ -309,23 +309,48 @@ TEST(FlightsFile, DamagedPageIsFoundAfterOpenAndNothingIsWritten) {
          }},
         {"delete", [](FlightsTable& t) { t.Delete(); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        WriteBytes(dir.File("Voli.cds"), damaged);
-        FlightsTable t = FlightsTable::Open(dir.path());
-        EXPECT_TRUE(t.IsOpen());
-        EXPECT_EQ(t.OpenError(), "");
-        try {
-            c.write(t);
-            ADD_FAILURE() << "written";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), kClosed);
+    // The verdict must travel with the table when it is moved, as the CLI
+    // moves a freshly opened table into the one it declared earlier.
+    struct Holder {
+        const char* name;
+        std::function<void(const std::string&, const std::function<void(FlightsTable&)>&)> hold;
+    };
+    const std::vector<Holder> holders = {
+        {"opened in place", [](const std::string& d, const std::function<void(FlightsTable&)>& use) {
+             FlightsTable t = FlightsTable::Open(d);
+             use(t);
+         }},
+        {"move-assigned", [](const std::string& d, const std::function<void(FlightsTable&)>& use) {
+             FlightsTable t;
+             t = FlightsTable::Open(d);
+             use(t);
+         }},
+        {"move-constructed", [](const std::string& d, const std::function<void(FlightsTable&)>& use) {
+             FlightsTable opened = FlightsTable::Open(d);
+             FlightsTable t(std::move(opened));
+             use(t);
+         }},
+    };
+    for (const Holder& h : holders) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(h.name) + ", " + c.name);
+            TempDir dir;
+            WriteBytes(dir.File("Voli.cds"), damaged);
+            h.hold(dir.path(), [&](FlightsTable& t) {
+                EXPECT_TRUE(t.IsOpen());
+                EXPECT_EQ(t.OpenError(), "");
+                try {
+                    c.write(t);
+                    ADD_FAILURE() << "written";
+                } catch (const Error& e) {
+                    EXPECT_STREQ(e.what(), kClosed);
+                }
+                EXPECT_FALSE(t.IsOpen());
+                EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds");
+                EXPECT_TRUE(t.CheckFinished());
+            });
+            EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), damaged);
         }
-        EXPECT_FALSE(t.IsOpen());
-        EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds");
-        EXPECT_TRUE(t.CheckFinished());
-        EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), damaged);
     }
 
     // A sound file passes the same check and stays open.

@@ -188,6 +188,9 @@ private slots:
         QCOMPARE(screen_->Chart1->XAxisTitle(), QString("Checkpoint"));
         QCOMPARE(screen_->Chart1->YAxisTitle(), QString("Altitude (ft)"));
         QCOMPARE(screen_->Chart1->SeriesCount(), 0);
+        // Round axes before the first flight.
+        QCOMPARE(screen_->Chart1->XRange(), QPointF(0, 1));
+        QCOMPARE(screen_->Chart1->YRange(), QPointF(0, 1000));
     }
 
     void noSimulatorShowsFsNotRunning() {
@@ -328,6 +331,7 @@ private slots:
         QVERIFY(screen_->Chart1->isVisible());
         QCOMPARE(screen_->Chart1->SeriesCount(), 1);
         QVERIFY(screen_->Chart1->SeriesPoints(0).isEmpty());
+        QCOMPARE(screen_->Chart1->YRange(), QPointF(0, 1000));
     }
 
     void recordThatCannotBeReadChangesNothing_data() {

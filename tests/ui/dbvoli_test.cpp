@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -635,6 +636,36 @@ private slots:
                  QByteArray("NAVIGATION LOG LX200\r\nLSZH  \xB0 047\r\nATA 12:30 ok"));
         QCOMPARE(QByteArray::fromStdString(check.Current()->type), QByteArray("N"));
         QCOMPARE(check.RecordCount(), int64_t{6});
+    }
+
+    // Moving through the records keeps the grid's column: the grid edits on
+    // any key, so landing on ID after a move would let the next key rewrite it.
+    void gridKeepsItsColumnAcrossMoves() {
+        Seed(dir_->path());
+        TFDBVoli* screen = OpenScreen();
+        QVERIFY(screen);
+        screen->chooseExportFile = [&](QWidget*, const QString&) { return Path("shown.csv"); };
+        screen->DBGrid1->setCurrentIndex(screen->Model()->index(0, FlightsModel::ColumnDescription));
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            int row;
+        };
+        const Step steps[] = {
+            {"next", [&] { Nav(screen, TFDBVoli::NavNext); }, 1},
+            {"next again", [&] { Nav(screen, TFDBVoli::NavNext); }, 2},
+            {"prior", [&] { Nav(screen, TFDBVoli::NavPrior); }, 1},
+            {"export", [&] { Click(screen->ExportButton); }, 1},
+            {"last", [&] { Nav(screen, TFDBVoli::NavLast); }, 6},
+            {"first", [&] { Nav(screen, TFDBVoli::NavFirst); }, 0},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            const QModelIndex current = screen->DBGrid1->currentIndex();
+            QVERIFY2(current.row() == step.row && current.column() == FlightsModel::ColumnDescription,
+                     qPrintable(QString("%1: row %2, column %3").arg(step.name).arg(current.row()).arg(current.column())));
+        }
+        QVERIFY(QFile::exists(Path("shown.csv")));
     }
 };
 
