@@ -1,9 +1,7 @@
 #include <iostream>
 
 #include "cli.h"
-#include "core/lines.h"
 #include "platform/platform.h"
-#include "review/log_save.h"
 #include "review/log_update.h"
 
 namespace kestrova::cli {
@@ -20,14 +18,10 @@ int Run(const std::vector<std::string>& args, const Globals& globals) {
     }
     const std::string logPath =
         args.empty() ? platform::FindFileNoCase(globals.workingDirectory, "Report.log") : args[0];
-    const std::vector<std::string> lines = platform::LoadLines(logPath);
-    const review::LogUpdateResult result =
-        review::UpdateLog(lines, globals.workingDirectory, platform::CurrentLocaleFormats());
-    // An update that changes nothing (a second run) keeps the backup of the
-    // version before the first.
-    if (result.changed) review::SaveWithBackup(logPath, JoinLines(result.lines));
-    for (const std::string& message : result.messages) std::cerr << message << "\n";
-    return result.messages.empty() ? 0 : 1;
+    const std::vector<std::string> messages =
+        review::UpdateLogFile(logPath, globals.workingDirectory, platform::CurrentLocaleFormats());
+    for (const std::string& message : messages) std::cerr << message << "\n";
+    return messages.empty() ? 0 : 1;
 }
 
 const Registrar reg("update", "update [LOGFILE]   merge ./FS98.log into LOGFILE (./Report.log), keeping a .BAK", &Run);

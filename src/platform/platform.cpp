@@ -19,12 +19,14 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 #endif
 }
 
-std::vector<std::string> LoadLines(const std::string& path) {
+std::string LoadText(const std::string& path) {
     std::string contents;
     if (!ReadWholeFile(path, contents))
         throw Error(msg::Format(errno == EFBIG ? msg::kFileTooLarge : msg::kCannotOpenFile, path));
-    return SplitLines(contents);
+    return contents;
 }
+
+std::vector<std::string> LoadLines(const std::string& path) { return SplitLines(LoadText(path)); }
 
 void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
     if (ReplaceFileAtomically(path, JoinLines(lines)) != 0)

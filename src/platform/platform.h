@@ -75,6 +75,10 @@ bool LinkOrMove(const std::string& from, const std::string& to);
 
 bool IsDirectory(const std::string& path);
 
+// The whole text file. Throws Error("Cannot open file <path>"), or
+// Error("File <path> is too large ...") beyond kMaxFileSize.
+std::string LoadText(const std::string& path);
+
 // Lines of a text file (CR LF, LF or CR ends). Throws Error("Cannot open file <path>"),
 // or Error("File <path> is too large ...") beyond kMaxFileSize.
 std::vector<std::string> LoadLines(const std::string& path);

@@ -3,9 +3,12 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "core/lines.h"
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "platform/platform.h"
+#include "review/log_save.h"
 #include "simlink/flight_record_file.h"
 
 namespace kestrova::review {
@@ -279,6 +282,17 @@ LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::stri
     }
     result.changed = out != lines;
     return result;
+}
+
+std::vector<std::string> UpdateLogFile(const std::string& path, const std::string& workingDirectory,
+                                       const LocaleFormats& locale) {
+    TextLines text = ReadTextLines(platform::LoadText(path));
+    LogUpdateResult result = UpdateLog(text.lines, workingDirectory, locale);
+    if (result.changed) {
+        text.lines = std::move(result.lines);
+        SaveWithBackup(path, WriteTextLines(text));
+    }
+    return std::move(result.messages);
 }
 
 }  // namespace kestrova::review

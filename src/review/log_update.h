@@ -72,4 +72,12 @@ struct LogUpdateResult {
 LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::string& workingDirectory,
                           const LocaleFormats& locale, const LogUpdateHooks& hooks = {});
 
+// Update Log on a log file: UpdateLog of its lines and, when they changed, the
+// new text saved with its backup in the file's own line ends. An update that
+// changes nothing (a second run) keeps the backup of the version before the
+// first. Returns the messages of UpdateLog. Throws Error("Cannot open file
+// <path>") before anything is written, or the save's Error.
+std::vector<std::string> UpdateLogFile(const std::string& path, const std::string& workingDirectory,
+                                       const LocaleFormats& locale);
+
 }  // namespace kestrova::review

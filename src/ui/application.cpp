@@ -15,6 +15,7 @@
 #include "ui/single_instance.h"
 #include "ui/tdm.h"
 #include "ui/tfmain.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -66,7 +67,7 @@ StartupOptions ParseStartupArguments(const QStringList& arguments) {
             }
             const QString value = arguments[++i];
             if (arg == "--settings")
-                options.settingsPath = value.toLocal8Bit().toStdString();
+                options.settingsPath = PathBytes(value);
             else if (arg == "--screen")
                 options.screen = value;
             else

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +24,7 @@
 #include "ui/icons.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -46,10 +46,6 @@ QStringList NameFilters(const QString& pairs) {
     }
     return filters;
 }
-
-// Paths travel below the widgets in the system's own encoding, not Latin-1.
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent);

@@ -28,6 +28,7 @@
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -351,10 +352,10 @@ void TFDBVoli::TestoChange(const QString& text) {
 }
 
 void TFDBVoli::ExportButtonClick() {
-    const QString file = chooseExportFile(this, ToQString(workingDirectory_));
+    const QString file = chooseExportFile(this, PathText(workingDirectory_));
     if (file.isEmpty()) return;
     // What the grid shows, in its order, as `kestrova-cli flights export --csv` writes it.
-    Act(false, [&] { WriteFlightsCsv(ToBytes(file), Table().VisibleRecordsWithPlans()); });
+    Act(false, [&] { WriteFlightsCsv(PathBytes(file), Table().VisibleRecordsWithPlans()); });
 }
 
 void TFDBVoli::LMDSpeedButton2Click() {

@@ -24,6 +24,7 @@
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -131,7 +132,7 @@ TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TFSelect::LMDSpeedButton1Click);
 }
 
-void TFSelect::FormShow() { dialogDirectory_ = ToQString(services_.workingDirectory); }
+void TFSelect::FormShow() { dialogDirectory_ = PathText(services_.workingDirectory); }
 
 void TFSelect::LMDRADIOChange(int item) {
     // Each planner's own files come first in the dialog.
@@ -145,7 +146,7 @@ void TFSelect::FileOpenBrowseClick() {
 
 void TFSelect::FileOpenChange(const QString& text) {
     try {
-        navlog::LoadPlannerText(state_, ToBytes(text));
+        navlog::LoadPlannerText(state_, PathBytes(text));
     } catch (const Error&) {
         // The name as the pilot gave it, not the resolved path.
         ShowErrorMessage(this, msg::Format(msg::kCannotOpenFile, ToBytes(text)));

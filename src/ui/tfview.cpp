@@ -33,6 +33,7 @@
 #include "ui/latin1.h"
 #include "ui/lock_keys.h"
 #include "ui/message_box.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -95,7 +96,7 @@ QToolButton* ToolButton(QWidget* parent, const QString& name, QStyle::StandardPi
     return button;
 }
 
-QString NameWithoutDirectory(const std::string& path) { return QFileInfo(ToQString(path)).fileName(); }
+QString NameWithoutDirectory(const std::string& path) { return QFileInfo(PathText(path)).fileName(); }
 
 }  // namespace
 
@@ -341,22 +342,14 @@ std::string TFView::EditorBytes() const {
 }
 
 void TFView::SetEditorBytes(const std::string& bytes) {
-    // The line end the file uses is written back by Save; CR LF unless the
-    // file has none of them.
-    if (bytes.find("\r\n") != std::string::npos)
-        lineEnd_ = "\r\n";
-    else if (bytes.find('\n') != std::string::npos)
-        lineEnd_ = "\n";
-    else if (bytes.find('\r') != std::string::npos)
-        lineEnd_ = "\r";
-    else
-        lineEnd_ = "\r\n";
+    // Save writes the file back in its own line end.
+    lineEnd_ = LineEndOf(bytes);
     LMDMemo1->setPlainText(ToQString(bytes));
     LMDMemo1->document()->setModified(false);
 }
 
 bool TFView::OpenF(const QString& path) {
-    const std::string file = ToBytes(path);
+    const std::string file = PathBytes(path);
     std::string bytes;
     if (!platform::ReadWholeFile(file, bytes)) {
         ShowErrorMessage(this, msg::Format(msg::kCannotOpenFile, file));
@@ -371,14 +364,14 @@ bool TFView::OpenF(const QString& path) {
 
 void TFView::openClick() {
     if (!MaySetTextAside()) return;
-    const QString path = chooseOpenFile(ToQString(workingDirectory_));
+    const QString path = chooseOpenFile(PathText(workingDirectory_));
     if (path.isEmpty()) return;
     const QString full = QFileInfo(path).absoluteFilePath();
-    if (OpenF(full)) mru_.Add(ToBytes(full));
+    if (OpenF(full)) mru_.Add(PathBytes(full));
 }
 
 void TFView::mruClick(const QString& path) {
-    const std::string file = ToBytes(path);
+    const std::string file = PathBytes(path);
     if (!platform::FileExists(file)) {
         mru_.Remove(file);
         return;
@@ -399,7 +392,7 @@ void TFView::FillMruMenu() {
     }
     int number = 1;
     for (const std::string& entry : mru_.Paths()) {
-        const QString path = ToQString(entry);
+        const QString path = PathText(entry);
         QString caption = path;
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action = mruMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(caption));
@@ -431,9 +424,9 @@ bool TFView::Save1Click() {
 }
 
 bool TFView::SaveAs1Click() {
-    const QString path = chooseSaveFile(ToQString(fileName_));
+    const QString path = chooseSaveFile(PathText(fileName_));
     if (path.isEmpty()) return false;
-    fileName_ = ToBytes(QFileInfo(path).absoluteFilePath());
+    fileName_ = PathBytes(QFileInfo(path).absoluteFilePath());
     setWindowTitle(NameWithoutDirectory(fileName_));
     if (!Save1Click()) return false;
     mru_.Add(fileName_);

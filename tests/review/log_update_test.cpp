@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "review/log_update.h"
 #include "review_test_support.h"
 
@@ -401,6 +402,54 @@ TEST(LogUpdate, NarrowFieldsKeepTheirLowBitsAndLength) {
     EXPECT_EQ(points[0].legTime, 0.0);
     EXPECT_EQ(DecodeTime(points[1].legTime).minute, 3);
     EXPECT_EQ(points[1].clouds, "");
+}
+
+}  // namespace
+}  // namespace kestrova::review
+
+namespace kestrova::review {
+namespace {
+
+std::string WithLineEnds(std::string crlf, const std::string& lineEnd) {
+    std::string out;
+    for (const std::string& line : SplitLines(crlf)) out += line + lineEnd;
+    return out;
+}
+
+// The command line and the editor write a log in its own line ends: an LF
+// log stays LF, a CR LF one CR LF; a mixed one is written with CR LF.
+TEST(LogUpdateFile, KeepsTheLogsOwnLineEnds) {
+    const std::string original = testing::ReadBytes(testing::FixturePath("normal_flight.log"));
+    const std::string updated = testing::ReadBytes(testing::FixturePath("normal_flight_updated.log"));
+    std::string mixed = WithLineEnds(original, "\n");
+    mixed.replace(mixed.find('\n'), 1, "\r\n");
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"CR LF", original, updated},
+        {"LF", WithLineEnds(original, "\n"), WithLineEnds(updated, "\n")},
+        {"mixed", mixed, updated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteRecord(dir.path(), testing::NormalFlightRecord());
+        const std::string log = dir.File("Report.log");
+        testing::WriteBytes(log, c.before);
+        EXPECT_EQ(UpdateLogFile(log, dir.path(), kLocale), std::vector<std::string>{});
+        EXPECT_EQ(testing::ReadBytes(log), c.after);
+        EXPECT_EQ(testing::ReadBytes(dir.File("Report.BAK")), c.before);
+    }
+}
+
+TEST(LogUpdateFile, MissingLogWritesNothing) {
+    TempDir dir;
+    WriteRecord(dir.path(), testing::NormalFlightRecord());
+    EXPECT_THROW(UpdateLogFile(dir.File("Report.log"), dir.path(), kLocale), Error);
+    EXPECT_FALSE(platform::FileExists(dir.File("Report.log")));
+    EXPECT_FALSE(platform::FileExists(dir.File("Report.BAK")));
 }
 
 }  // namespace
