@@ -129,11 +129,14 @@ private slots:
         TFSelect* screen = OpenScreen<TFSelect>(options.settingsPath);
         QVERIFY(screen);
         QCOMPARE(screen->DialogDirectory(), folder_);
-        ModalSeen seen;
-        CloseNextModal(seen);
+        ModalSeen loaded;
+        CloseNextModal(loaded);
         screen->FileOpen->setText(Work(".txt"));
+        QVERIFY2(!loaded.seen, qPrintable(loaded.text));
+        ModalSeen prepared;
+        CloseNextModal(prepared);
         QTest::mouseClick(screen->LMDSpeedButton1, Qt::LeftButton);
-        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QVERIFY2(!prepared.seen, qPrintable(prepared.text));
         QCOMPARE(ReadFileBytes(folder_ + "/Report.log"), ExpectedLog(QDate::currentDate().toString("MM/dd/yy")));
     }
 
