@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/app_context.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "platform/platform.h"
@@ -202,7 +201,7 @@ void TFConnection::LMDSpeedButton2Click() {
             [&] {
                 idle();
                 const bool resume = askResume();
-                Context().resumeConnection = resume ? 1 : 0;
+                resumeConnection_ = resume ? 1 : 0;
                 return resume;
             },
             status, *caller, recorderOptions, why);

@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/app_context.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "flights/flights_table.h"
@@ -170,7 +169,7 @@ void TFSelect::LMDSpeedButton1Click() {
         if (CheckDb->isChecked()) services_.dm.ClientDataSet1().CheckOpen();
         state_.s = std::move(typed);
         const LocaleFormats locale = platform::CurrentLocaleFormats();
-        PrepareAndStoreLog(state_, planner, Context(), locale, navlog::DateText(platform::CurrentDateTime(), locale),
+        PrepareAndStoreLog(state_, planner, services_.context, locale, navlog::DateText(platform::CurrentDateTime(), locale),
                            CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this] {
                                ShowState();  // the log is there before the ID is asked
                                return AskFlightId();
