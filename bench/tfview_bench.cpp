@@ -30,6 +30,7 @@ struct Editor {
     test_support::TempDir dir;
     ui::TDM dm;
     SettingsFile settings{dir.File("Kestrova.INI")};
+    AppContext context;
     QWidget area;
     std::unique_ptr<ui::TFView> view;
     std::string log = FiveMegabyteLog();
@@ -37,7 +38,7 @@ struct Editor {
 
     Editor() {
         test_support::WriteBytes(dir.File("Report.log"), log);
-        view = std::make_unique<ui::TFView>(ui::ScreenServices{dm, settings, dir.path()}, &area);
+        view = std::make_unique<ui::TFView>(ui::ScreenServices{dm, settings, dir.path(), context}, &area);
         area.resize(700, 450);
         view->resize(700, 450);
         area.show();

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,24 +45,20 @@ int Run(const std::vector<std::string>& args, const Globals&) {
     const int16_t kind = KindOf(positional[2]);
     if (kind == 0) return Usage();
 
-    const auto convert = conversion::FindConversion(
-        source == "fpf" ? conversion::PlanSource::FlightPlanner : conversion::PlanSource::WinPlanner, kind);
-    if (convert == nullptr) return Fail(std::string(msg::kNotImplemented));
-
     // Errors of the reading go to main, which prints them; the file in the
     // temporary directory then holds what was written, and nothing is copied.
-    const conversion::ConversionReport report = convert(positional[1], platform::SystemTempDirectory());
+    const std::optional<conversion::ConversionReport> report = conversion::ConvertPlan(
+        source == "fpf" ? conversion::PlanSource::FlightPlanner : conversion::PlanSource::WinPlanner, kind,
+        positional[1], platform::SystemTempDirectory());
+    if (!report) return Fail(std::string(msg::kNotImplemented));
     if (outFile.empty()) {
-        std::cout << report.outputFile << "\n";
+        std::cout << report->outputFile << "\n";
     } else {
-        platform::CopyFileReplacing(report.outputFile, outFile);
-        // Deleted, not recycled: scripted conversions would fill the bin, and
-        // the copy at OUTFILE is the result.
-        std::remove(report.outputFile.c_str());
+        conversion::SaveConvertedFile(report->outputFile, outFile, conversion::Leftover::Delete);
         std::cout << outFile << "\n";
     }
     // The reduced file is still a result, as on the screen: saved, then reported.
-    if (report.badFileFormat) return Fail(std::string(msg::kBadFileFormat));
+    if (report->badFileFormat) return Fail(std::string(msg::kBadFileFormat));
     return 0;
 }
 

@@ -5,11 +5,10 @@
 #include "core/error.h"
 #ifdef KESTROVA_HAVE_FLIGHTS
 #include "flights/flights_table.h"
+#include "flights/prepare_log.h"
 #endif
-#include "navlog/flightplanner_navlog.h"
 #include "navlog/layout.h"
 #include "navlog/select_plan.h"
-#include "navlog/winplanner_navlog.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
@@ -28,7 +27,8 @@ int Usage() {
 // with --store a new record in Voli.cds.
 int Run(const std::vector<std::string>& args, const Globals& globals) {
     if (args.size() < 2 || (args[0] != "flightplanner" && args[0] != "winplanner")) return Usage();
-    const bool flightPlanner = args[0] == "flightplanner";
+    const navlog::Planner planner = args[0] == "flightplanner" ? navlog::Planner::FlightPlanner
+                                                                : navlog::Planner::WinPlanner;
     const std::string& navlogPath = args[1];
     std::optional<std::string> date;
     std::optional<std::string> flightId;
@@ -65,18 +65,15 @@ int Run(const std::vector<std::string>& args, const Globals& globals) {
     navlog::SelectPlanState state;
     navlog::LoadPlannerText(state, navlogPath);
     const std::string dateText = date ? *date : navlog::DateText(platform::CurrentDateTime(), locale);
-    if (flightPlanner)
-        navlog::Flightplanner(state, context, locale, dateText);
-    else
-        navlog::WinPlanner(state, context, locale, dateText);
-    std::cout << "Wrote " << navlog::ReportLogPath(context) << "\n";
-
 #ifdef KESTROVA_HAVE_FLIGHTS
-    if (flightId) {
-        const navlog::StoredFlight f = navlog::StoredFlightFields(state, *flightId);
-        table.InsertFlight(f.id, f.description, f.plan, f.type);
-        std::cout << "Stored flight " << CutToField(FlightField::Id, f.id) << " (" << table.Path() << ")\n";
-    }
+    const std::optional<std::string> stored = PrepareAndStoreLog(
+        state, planner, context, locale, dateText, flightId ? &table : nullptr, [&] { return *flightId; });
+#else
+    navlog::PrepareLog(state, planner, context, locale, dateText);
+#endif
+    std::cout << "Wrote " << navlog::ReportLogPath(context) << "\n";
+#ifdef KESTROVA_HAVE_FLIGHTS
+    if (stored) std::cout << "Stored flight " << *stored << " (" << table.Path() << ")\n";
 #endif
     return 0;
 }

@@ -1,13 +1,13 @@
 #include <iostream>
 
 #include "cli.h"
-#include "core/app_context.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "simlink/flightgear_autostart.h"
 #include "simlink/ipc_client.h"
 #include "simlink/recorder.h"
+#include "simlink/recording.h"
 #include "simlink/sim_values.h"
 
 namespace kestrova::cli {
@@ -41,28 +41,27 @@ int Run(const std::vector<std::string>& args, const Globals& globals) {
     // No window waits on this command: a busy FlightGear may take its time
     // for the bridge's first read.
     flightGear.Options().wait = std::chrono::seconds(15);
-    std::string why;
-    if (!flightGear.FindOrStartSimulator(why)) {
-        if (!why.empty()) std::cerr << why << "\n";
-        throw Error(std::string(msg::kFsNotRunning));
-    }
-
-    AppContext context;
-    context.workingDirectory = globals.workingDirectory;
-    context.resumeConnection = resume ? 1 : 0;
     RecorderOptions options;
     options.timeSeparator = platform::CurrentLocaleFormats().timeSeparator;
 
     PrintStatus status;
     CallQueue queue;
-    TTest2000 recorder(context, status, queue, options);
-    queue.Serve([&] { return recorder.Finished(); });
-    recorder.Wait();
-    switch (recorder.Outcome()) {
+    std::string why;
+    std::unique_ptr<TTest2000> recorder;
+    try {
+        recorder = StartRecording(flightGear, globals.workingDirectory, [resume] { return resume; }, status, queue,
+                                  options, why);
+    } catch (const Error&) {
+        if (!why.empty()) std::cerr << why << "\n";
+        throw;
+    }
+    queue.Serve([&] { return recorder->Finished(); });
+    recorder->Wait();
+    switch (recorder->Outcome()) {
         case RecorderOutcome::Completed: return 0;
         case RecorderOutcome::NoSimulator: throw Error(std::string(msg::kFsNotRunning));
         default:
-            return Fail(recorder.Failure().empty() ? std::string(msg::kStatusThreadError) : recorder.Failure());
+            return Fail(recorder->Failure().empty() ? std::string(msg::kStatusThreadError) : recorder->Failure());
     }
 }
 

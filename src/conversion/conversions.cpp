@@ -1,5 +1,9 @@
 #include "conversion/conversions.h"
 
+#include <cstdio>
+
+#include "platform/platform.h"
+
 namespace kestrova::conversion {
 
 Conversion FindConversion(PlanSource source, int16_t kind) {
@@ -19,6 +23,23 @@ Conversion FindConversion(PlanSource source, int16_t kind) {
         case kKindFsNavigator: return static_cast<Conversion>(&FltToFsn);
         default: return nullptr;
     }
+}
+
+std::optional<ConversionReport> ConvertPlan(PlanSource source, int16_t kind, const std::string& planPath,
+                                            const std::string& outputDirectory) {
+    const Conversion convert = FindConversion(source, kind);
+    if (convert == nullptr) return std::nullopt;
+    return convert(planPath, outputDirectory);
+}
+
+void SaveConvertedFile(const std::string& output, const std::string& target, Leftover leftover) {
+    // Copying a file onto itself and then letting it go would lose the route.
+    if (platform::SameFile(output, target)) return;
+    platform::CopyFileReplacing(output, target);
+    if (leftover == Leftover::Recycle)
+        platform::MoveToRecycleBin(output);
+    else
+        std::remove(output.c_str());
 }
 
 }  // namespace kestrova::conversion

@@ -2,11 +2,6 @@
 
 namespace kestrova {
 
-AppContext& Context() {
-    static AppContext context;
-    return context;
-}
-
 std::string DataFilePath(const AppContext& context, const std::string& fileName) {
     std::string path = context.workingDirectory;
 #ifdef _WIN32

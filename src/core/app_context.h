@@ -5,7 +5,8 @@
 
 namespace kestrova {
 
-// The process-wide record filled once at start-up and read by every workflow.
+// The record filled once at start-up (working directory, pilot data) and
+// handed to the workflows that need it.
 struct AppContext {
     std::string workingDirectory;  // current directory at start-up, no trailing separator
     std::string pilotName = "None";
@@ -13,9 +14,6 @@ struct AppContext {
     std::string pilotNumber = "None";
     uint8_t resumeConnection = 0;  // 1: the recorder appends to the existing flight record
 };
-
-// The one instance of the process.
-AppContext& Context();
 
 // A data file of the working directory ("Report.log", "FS98.log", "Voli.cds").
 std::string DataFilePath(const AppContext& context, const std::string& fileName);

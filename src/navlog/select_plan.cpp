@@ -1,6 +1,8 @@
 #include "navlog/select_plan.h"
 
 #include "core/lines.h"
+#include "navlog/flightplanner_navlog.h"
+#include "navlog/winplanner_navlog.h"
 #include "platform/platform.h"
 
 namespace kestrova::navlog {
@@ -9,6 +11,14 @@ void LoadPlannerText(SelectPlanState& state, const std::string& path) {
     std::vector<std::string> lines = platform::LoadLines(path);
     state.Memo = lines;
     state.s = std::move(lines);
+}
+
+void PrepareLog(SelectPlanState& state, Planner planner, const AppContext& context, const LocaleFormats& locale,
+                const std::string& date) {
+    if (planner == Planner::FlightPlanner)
+        Flightplanner(state, context, locale, date);
+    else
+        WinPlanner(state, context, locale, date);
 }
 
 std::string ReportLogPath(const AppContext& context) {

@@ -28,6 +28,14 @@ struct SelectPlanState {
 // Error("Cannot open file <path>") and leaves both as they were.
 void LoadPlannerText(SelectPlanState& state, const std::string& path);
 
+// The planner whose navlog is loaded.
+enum class Planner { FlightPlanner, WinPlanner };
+
+// Runs the planner's reader on the loaded navlog; it writes Report.log of the
+// working directory (see Flightplanner and WinPlanner).
+void PrepareLog(SelectPlanState& state, Planner planner, const AppContext& context, const LocaleFormats& locale,
+                const std::string& date);
+
 // "Report.log" of the working directory (an existing file of another letter
 // case is the same file).
 std::string ReportLogPath(const AppContext& context);

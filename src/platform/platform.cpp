@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "core/error.h"
 #include "core/lines.h"
@@ -17,6 +19,11 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 #else
     return directory + "/" + name;
 #endif
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 std::string LoadText(const std::string& path) {

@@ -49,6 +49,9 @@ std::string FindFileNoCase(const std::string& directory, const std::string& name
 
 bool FileExists(const std::string& path);
 
+// True when both names reach the same existing file (links included).
+bool SameFile(const std::string& a, const std::string& b);
+
 // No file the system reads is anywhere near this; a larger one (or an endless
 // device such as /dev/zero) is refused instead of read into memory.
 inline constexpr size_t kMaxFileSize = 64u * 1024 * 1024;

@@ -9,6 +9,7 @@ class QToolButton;
 
 namespace kestrova {
 class SettingsFile;
+struct AppContext;
 }
 
 namespace kestrova::ui {
@@ -16,12 +17,14 @@ namespace kestrova::ui {
 class TDM;
 
 // What a screen works on, handed to it when it is created, so that no screen
-// reaches for a global: the data module (flights table), the settings file and
-// the working directory of the data files.
+// reaches for a global: the data module (flights table), the settings file,
+// the working directory of the data files and the start-up context (pilot
+// data), which outlives the screens.
 struct ScreenServices {
     TDM& dm;
     const SettingsFile& settings;
     std::string workingDirectory;
+    const AppContext& context;
 };
 
 // A screen of the main window's screen area: borderless, out of the tab

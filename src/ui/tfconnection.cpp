@@ -14,13 +14,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/app_context.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "simlink/altitude_profile.h"
 #include "simlink/flight_record_file.h"
 #include "simlink/ipc_client.h"
+#include "simlink/recording.h"
 #include "simlink/sim_values.h"
 #include "ui/altitude_chart.h"
 #include "ui/gui_caller_thread.h"
@@ -179,34 +179,39 @@ bool TFConnection::Recording() const { return recorder_ && !recorder_->Finished(
 void TFConnection::LMDSpeedButton2Click() {
     ReapRecorder();
     // One recorder at a time: it owns the link and the record.
-    if (recorder_ || TTest2000::AnyRunning()) {
+    if (recorder_) {
         ShowErrorMessage(this, msg::kRecorderRunning);
         return;
     }
+    auto caller = std::make_unique<GuiCallerThread>();
+    RecorderStatus& status = *this;
+    std::string why;
     // Starting FlightGear's bridge waits here, on the GUI thread, for at most
     // flightGear.Options().wait (a few seconds), and only while FlightGear
     // answers without serving the link yet; without FlightGear it is at once.
-    std::string why;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = flightGear.FindOrStartSimulator(why);
-    QApplication::restoreOverrideCursor();
-    if (!found) {
-        if (!why.empty()) qWarning("%s", why.c_str());
-        ShowErrorMessage(this, msg::kFsNotRunning);
-        return;
-    }
-    Context().resumeConnection = askResume() ? 1 : 0;
-
-    AppContext context = Context();
-    context.workingDirectory = workingDirectory_;
-    auto caller = std::make_unique<GuiCallerThread>();
-    RecorderStatus& status = *this;
+    bool busy = true;
+    const auto idle = [&busy] {
+        if (busy) QApplication::restoreOverrideCursor();
+        busy = false;
+    };
     try {
-        recorder_ = std::make_unique<TTest2000>(context, status, *caller, recorderOptions);
+        recorder_ = StartRecording(
+            flightGear, workingDirectory_,
+            [&] {
+                idle();
+                const bool resume = askResume();
+                resumeConnection_ = resume ? 1 : 0;
+                return resume;
+            },
+            status, *caller, recorderOptions, why);
     } catch (const Error& e) {
+        idle();
+        if (!why.empty()) qWarning("%s", why.c_str());
         ShowErrorMessage(this, e.what());
         return;
     }
+    idle();
     caller_ = std::move(caller);
     reaper_->start();
 }

@@ -49,6 +49,9 @@ public:
 
     // Whether a recorder started here is still running.
     bool Recording() const;
+    // The pilot's answer to the resume question of the last Connect that got
+    // that far: 1 for Yes (the record is appended to), 0 otherwise.
+    uint8_t ResumeConnection() const { return resumeConnection_; }
 
 public slots:
     void LMDSpeedButton2Click();
@@ -67,6 +70,7 @@ private:
     void EndRecorder();
 
     std::string workingDirectory_;
+    uint8_t resumeConnection_ = 0;
     // The caller interface outlives the recorder that waits on it.
     std::unique_ptr<GuiCallerThread> caller_;
     std::unique_ptr<TTest2000> recorder_;

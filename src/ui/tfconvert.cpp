@@ -186,22 +186,19 @@ void TFConvert::LMDSpeedButton1Click() {
     const auto source = FromItemIndex() == 1 ? conversion::PlanSource::WinPlanner
                                              : conversion::PlanSource::FlightPlanner;
     const auto kind = static_cast<int16_t>(ToItemIndex() + 1);
-    const conversion::Conversion convert = conversion::FindConversion(source, kind);
-    if (convert == nullptr) {
-        ShowWarningMessage(this, msg::kNotImplemented);
-        return;
-    }
     try {
         // The source is the field's text, which may differ from the dialog's name.
-        const conversion::ConversionReport report =
-            convert(PathBytes(FEdit->text()), platform::SystemTempDirectory());
+        const std::optional<conversion::ConversionReport> report =
+            conversion::ConvertPlan(source, kind, PathBytes(FEdit->text()), platform::SystemTempDirectory());
+        if (!report) {
+            ShowWarningMessage(this, msg::kNotImplemented);
+            return;
+        }
         // The reduced file is still a result: the run goes on to view and save.
-        if (report.badFileFormat) ShowErrorMessage(this, msg::kBadFileFormat);
-        const std::string output = conversion::LastOutputFile();
-        const int outputKind = conversion::LastOutputKind();
+        if (report->badFileFormat) ShowErrorMessage(this, msg::kBadFileFormat);
         // The FSNavigator file is binary: the view keeps what it showed.
-        if (outputKind != conversion::kKindFsNavigator) LoadIntoMemo(PathText(output));
-        OfferToSave(output, outputKind);
+        if (report->kind != conversion::kKindFsNavigator) LoadIntoMemo(PathText(report->outputFile));
+        OfferToSave(report->outputFile, report->kind);
     } catch (const std::exception& e) {
         ShowErrorMessage(this, e.what());
     }
@@ -222,13 +219,7 @@ void TFConvert::OfferToSave(const std::string& output, int kind) {
                                     QString()};
     const QString target = saveDialog(request);
     if (target.isEmpty()) return;
-    // A pilot who saves into the temporary folder itself keeps the file.
-    const QString same = QFileInfo(PathText(output)).canonicalFilePath();
-    if (!same.isEmpty() && QFileInfo(target).canonicalFilePath() == same) return;
-    // The copy replaces the target whole or not at all; when it fails the
-    // converted file stays, so the route is not lost with the message.
-    platform::CopyFileReplacing(output, PathBytes(target));
-    platform::MoveToRecycleBin(output);
+    conversion::SaveConvertedFile(output, PathBytes(target), conversion::Leftover::Recycle);
 }
 
 }  // namespace kestrova::ui

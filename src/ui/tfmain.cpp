@@ -9,7 +9,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "core/app_context.h"
 #include "platform/platform.h"
 #include "ui/icons.h"
 #include "ui/navigation_bar.h"
@@ -68,7 +67,8 @@ TFMain::TFMain(TDM& dm, const std::string& settingsPath, QWidget* parent)
 
 void TFMain::FormCreate() {
     const std::string workingDirectory = platform::CurrentDirectory();
-    const ScreenServices services{dm_, settings_, workingDirectory};
+    context_ = LoadApplicationContext(settings_, workingDirectory);
+    const ScreenServices services{dm_, settings_, workingDirectory, context_};
     ScreenArea* area = registry_.Area();
     registry_.Register(new TFOverView(area), true);
     registry_.Register(new TFSelect(services, area), false);
@@ -82,8 +82,6 @@ void TFMain::FormCreate() {
     // Numbers are written and read with "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
-
-    Context() = LoadApplicationContext(settings_, workingDirectory);
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {

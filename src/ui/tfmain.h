@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/app_context.h"
 #include "settings/settings_file.h"
 #include "ui/screen_registry.h"
 
@@ -16,7 +17,7 @@ class TDM;
 
 // The main window: the navigation bar on the left, the screen area on the
 // right. Creating it creates the eight screens, each handed the services it
-// works on, and fills the application context.
+// works on, and reads the application context.
 class TFMain : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     static QString DefaultTitle();
 
     const SettingsFile& Settings() const { return settings_; }
+    // Working directory and pilot data, as read at start-up.
+    const AppContext& Context() const { return context_; }
     TDM& DataModule() const { return dm_; }
     ScreenRegistry& Registry() { return registry_; }
     NavigationBar* Bar() const { return bar_; }
@@ -44,6 +47,7 @@ private:
 
     TDM& dm_;
     SettingsFile settings_;
+    AppContext context_;
     NavigationBar* bar_;
     QSplitter* splitter_;
     ScreenRegistry registry_;

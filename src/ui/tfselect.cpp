@@ -13,13 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/app_context.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "flights/flights_table.h"
-#include "navlog/flightplanner_navlog.h"
+#include "flights/prepare_log.h"
 #include "navlog/layout.h"
-#include "navlog/winplanner_navlog.h"
 #include "platform/platform.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
@@ -161,39 +159,34 @@ void TFSelect::ShowState() {
 }
 
 void TFSelect::LMDSpeedButton1Click() {
-    const bool flightPlanner = LMDRADIOItems->checkedId() == kFlightPlanner;
+    const navlog::Planner planner =
+        LMDRADIOItems->checkedId() == kFlightPlanner ? navlog::Planner::FlightPlanner : navlog::Planner::WinPlanner;
     try {
-        // A store that cannot succeed is known before Report.log is written.
-        if (CheckDb->isChecked()) services_.dm.ClientDataSet1().CheckOpen();
         // What the pilot typed into the shown text is what the FlightPlanner
         // reader looks at first.
-        state_.s = SplitFromDisplay(s->toPlainText());
+        std::vector<std::string> typed = SplitFromDisplay(s->toPlainText());
+        // A store that cannot succeed is known before the typed text is taken.
+        if (CheckDb->isChecked()) services_.dm.ClientDataSet1().CheckOpen();
+        state_.s = std::move(typed);
         const LocaleFormats locale = platform::CurrentLocaleFormats();
-        const std::string date = navlog::DateText(platform::CurrentDateTime(), locale);
-        if (flightPlanner)
-            navlog::Flightplanner(state_, Context(), locale, date);
-        else
-            navlog::WinPlanner(state_, Context(), locale, date);
+        PrepareAndStoreLog(state_, planner, services_.context, locale, navlog::DateText(platform::CurrentDateTime(), locale),
+                           CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this] {
+                               ShowState();  // the log is there before the ID is asked
+                               return AskFlightId();
+                           });
     } catch (const Error& e) {
         ShowState();  // a failed reader may have built part of the log
         ShowErrorMessage(this, e.what());
         return;
     }
     ShowState();
-    if (CheckDb->isChecked()) StoreFlight();
 }
 
-void TFSelect::StoreFlight() {
+std::string TFSelect::AskFlightId() {
     const std::optional<QString> answer = inputBox_(this, ToQString(msg::kCaptionInsertFlightId),
                                                     ToQString(msg::kPromptFlightId), ToQString(msg::kPresetFlightId));
     // A cancelled box keeps the preset as the ID.
-    const std::string id = answer ? ToBytes(*answer) : std::string(msg::kPresetFlightId);
-    try {
-        const navlog::StoredFlight f = navlog::StoredFlightFields(state_, id);
-        services_.dm.ClientDataSet1().InsertFlight(f.id, f.description, f.plan, f.type);
-    } catch (const Error& e) {
-        ShowErrorMessage(this, e.what());
-    }
+    return answer ? ToBytes(*answer) : std::string(msg::kPresetFlightId);
 }
 
 }  // namespace kestrova::ui

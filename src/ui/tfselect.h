@@ -67,7 +67,7 @@ protected:
 
 private:
     void ShowState();
-    void StoreFlight();
+    std::string AskFlightId();
 
     ScreenServices services_;
     navlog::SelectPlanState state_;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace kestrova::conversion {
@@ -127,6 +128,48 @@ TEST(ImpossibleCounts, GiveReducedFilesInsteadOfHugeOnes) {
     const ConversionReport fpfTxt = FpfToTxt(dir.File("huge.fpf"), dir.path());
     EXPECT_FALSE(fpfTxt.badFileFormat);
     EXPECT_EQ(ReadBytes(fpfTxt.outputFile), CrLf({"AAAA FIRST0:41:48:24:1:12:13:51"}));
+}
+
+}  // namespace
+}  // namespace kestrova::conversion
+
+namespace kestrova::conversion {
+namespace {
+
+// Convert and save as both front ends run them: the route lands at the
+// chosen name and the converted file is let go, except when the chosen name
+// is the converted file itself, which must not be lost.
+TEST(ConvertAndSave, RouteReachesTheTargetAndTheConvertedFileGoes) {
+    const TempDir dir;
+    const std::string expected = ReadBytes(Fixture("expected/fpf-all-types.prg"));
+    std::optional<ConversionReport> report =
+        ConvertPlan(PlanSource::FlightPlanner, kKindAcsGps, Fixture("fpf-all-types.fpf"), dir.path());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->outputFile, dir.File("FS98.prg"));
+    EXPECT_EQ(report->kind, kKindAcsGps);
+    EXPECT_FALSE(ConvertPlan(PlanSource::WinPlanner, kKindFs2000, Fixture("flt-route.flt"), dir.path()));
+
+    SaveConvertedFile(report->outputFile, dir.File("./FS98.prg"), Leftover::Delete);
+    EXPECT_EQ(ReadBytes(dir.File("FS98.prg")), expected);
+
+    WriteBytes(dir.File("route.prg"), "older route\r\n");
+    SaveConvertedFile(report->outputFile, dir.File("route.prg"), Leftover::Delete);
+    EXPECT_EQ(ReadBytes(dir.File("route.prg")), expected);
+    EXPECT_FALSE(platform::FileExists(dir.File("FS98.prg")));
+}
+
+TEST(ConvertAndSave, FailedSaveKeepsTheConvertedFile) {
+    const TempDir dir;
+    const std::optional<ConversionReport> report =
+        ConvertPlan(PlanSource::FlightPlanner, kKindGps, Fixture("fpf-all-types.fpf"), dir.path());
+    ASSERT_TRUE(report);
+    try {
+        SaveConvertedFile(report->outputFile, dir.File("no-such-folder/route.txt"), Leftover::Delete);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir.File("no-such-folder/route.txt"));
+    }
+    EXPECT_EQ(ReadBytes(report->outputFile), ReadBytes(Fixture("expected/fpf-all-types.txt")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "simlink/flight_record_file.h"
 #include "simlink/ipc_client.h"
 #include "simlink/recorder.h"
+#include "simlink/recording.h"
 #include "simlink/sim_server.h"
 #include "test_support.h"
 
@@ -364,6 +365,58 @@ TEST_F(RecorderTest, TerminateClosesRecordAndLink) {
     EXPECT_EQ(titles_.list.back(), "P " + kPrepared);
     EXPECT_EQ(LoadFlightRecord(dirs_.Work()).size(), 1u);
     EXPECT_FALSE(IpcIsOpen());
+}
+
+// Record as both front ends start it: the simulator is looked for first, the
+// resume question comes once it is there, and a second recorder is refused.
+TEST_F(RecorderTest, StartRecordingAsksResumeOnceTheSimulatorIsThere) {
+    test::WriteFile(dirs_.WorkFile("FS98.log"), "old line\r\n");
+    FlightGearAutostart flightGear(FlightGearOptionsFrom("off"));
+    RecorderOptions options;
+    options.pollPause = 20ms;
+    CallQueue queue;
+    int asked = 0;
+    std::string why;
+    std::unique_ptr<TTest2000> recorder = StartRecording(flightGear, dirs_.Work(), [&] { return ++asked == 1; },
+                                                         titles_, queue, options, why);
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(asked, 1);
+    try {
+        StartRecording(flightGear, dirs_.Work(), [&] { return ++asked == 1; }, titles_, queue, options, why);
+        ADD_FAILURE() << "a second recorder started";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "A flight recorder is already running");
+    }
+    EXPECT_EQ(asked, 1);
+    std::thread side([&] {
+        ASSERT_TRUE(server_->AwaitConnect(10s));
+        Press(*server_, 0x3210);
+        Press(*server_, 0x3214);
+    });
+    EXPECT_TRUE(test::ServeUntilFinished(queue, *recorder, 30s));
+    side.join();
+    recorder->Wait();
+    EXPECT_EQ(recorder->Outcome(), RecorderOutcome::Completed);
+    // Resumed: the old line stays, the new one follows.
+    EXPECT_EQ(Record().substr(0, 10), "old line\r\n");
+    EXPECT_EQ(Lines(Record()), 2);
+}
+
+TEST_F(RecorderTest, StartRecordingWithoutSimulatorAsksNothing) {
+    server_->Stop();
+    FlightGearAutostart flightGear(FlightGearOptionsFrom("off"));
+    CallQueue queue;
+    bool asked = false;
+    std::string why;
+    try {
+        StartRecording(flightGear, dirs_.Work(), [&] { return asked = true; }, titles_, queue, {}, why);
+        ADD_FAILURE() << "started without a simulator";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "FS not Running");
+    }
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(why, "");
+    EXPECT_FALSE(test::FileExists(dirs_.WorkFile("FS98.log")));
 }
 
 }  // namespace

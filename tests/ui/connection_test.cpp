@@ -196,14 +196,14 @@ private slots:
     void noSimulatorShowsFsNotRunning() {
         QVERIFY(Open());
         WriteFileBytes(RecordPath(), "old\r\n");
-        Context().resumeConnection = 1;
         ModalSeen seen;
         QCOMPARE(ClickExpectingModal(screen_->LMDSpeedButton2, seen), QString());
         QCOMPARE(seen.title, QString("Error"));
         QCOMPARE(seen.text, QString("FS not Running"));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(questions_, 0);
-        QCOMPARE(Context().resumeConnection, uint8_t{1});
+        // No simulator: no answer was taken.
+        QCOMPARE(screen_->ResumeConnection(), uint8_t{0});
         QVERIFY(!screen_->Recording());
         QCOMPARE(ReadFileBytes(RecordPath()), QByteArray("old\r\n"));
         QCOMPARE(window_->windowTitle(), TFMain::DefaultTitle());
@@ -262,7 +262,7 @@ private slots:
         Fly({100, 1000}, false);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(questions_, 1);
-        QCOMPARE(Context().resumeConnection, uint8_t{0});
+        QCOMPARE(screen_->ResumeConnection(), uint8_t{0});
         QCOMPARE(titles_, QStringList({kConnected, kPrepared}));
         QVERIFY(!titleOffThread_);
         QCOMPARE(window_->windowTitle(), kPrepared);
@@ -388,7 +388,7 @@ private slots:
         Fly({50}, resume);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(questions_, 1);
-        QCOMPARE(Context().resumeConnection, static_cast<uint8_t>(resume ? 1 : 0));
+        QCOMPARE(screen_->ResumeConnection(), static_cast<uint8_t>(resume ? 1 : 0));
         const QByteArray record = ReadFileBytes(RecordPath());
         QCOMPARE(record.count('\n'), resume ? 2 : 1);
         QCOMPARE(record.startsWith(old), resume);
@@ -399,14 +399,13 @@ private slots:
     // The real question box: its text and buttons; closing it counts as No.
     void resumeQuestionBox() {
         QVERIFY(Open(std::nullopt));
-        Context().resumeConnection = 1;
         auto sim = StartSimulator();
         QVERIFY(sim);
         ModalSeen seen;
         QCOMPARE(ClickExpectingModal(screen_->LMDSpeedButton2, seen), QString());
         QCOMPARE(seen.text, QString("Resume Broken Connection?"));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
-        QCOMPARE(Context().resumeConnection, uint8_t{0});
+        QCOMPARE(screen_->ResumeConnection(), uint8_t{0});
         QVERIFY(screen_->Recording());
     }
 

@@ -21,7 +21,6 @@
 #include "ui/tdm.h"
 #include "ui/tfconvert.h"
 #include "ui/tfdbvoli.h"
-#include "ui/tfmain.h"
 #include "ui/tfselect.h"
 #include "ui/tfview.h"
 #include "ui/widget_kit.h"
@@ -29,10 +28,8 @@
 
 using kestrova::ui::FileDialogRequest;
 using kestrova::ui::PathBytes;
-using kestrova::ui::TDM;
 using kestrova::ui::TFConvert;
 using kestrova::ui::TFDBVoli;
-using kestrova::ui::TFMain;
 using kestrova::ui::TFSelect;
 using kestrova::ui::TFView;
 
@@ -48,7 +45,8 @@ QByteArray ExpectedLog(const QString& date) {
 }  // namespace
 
 // Every place that takes a file name, with the same names: a working folder
-// and files whose names carry UTF-8 accents, blanks or a leading dash.
+// and files whose names carry UTF-8 accents, blanks or a leading dash. Each
+// screen is built alone over that folder.
 class FileNamesTest : public QObject {
     Q_OBJECT
 
@@ -57,19 +55,25 @@ private:
     QString start_;
     QString folder_;  // the working directory
     QString name_;    // the stem of every file the row uses
-    std::unique_ptr<TDM> dm_;
-    std::unique_ptr<TFMain> window_;
+    std::unique_ptr<QObject> host_;
 
     QString Work(const QString& suffix) const { return folder_ + "/" + name_ + suffix; }
 
+    // The screen over the row's folder. Its host lives until the next call
+    // or the end of the row.
     template <class T>
-    T* OpenScreen(const std::string& settingsPath) {
-        window_ = std::make_unique<TFMain>(*dm_, settingsPath);
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_.get())) return nullptr;
-        window_->ShowScreen(window_->Registry().KeyOf<T>());
-        return window_->Registry().Find<T>();
+    T* OpenScreen(const std::string& settingsPath, bool openTable = false) {
+        host_.reset();
+        auto* host = new Host<T>(PathBytes(folder_), settingsPath);
+        host_.reset(host);
+        if (openTable && !host->DataModule().Open(PathBytes(folder_)).empty()) return nullptr;
+        return host->Screen();
     }
+
+    template <class T>
+    struct Host : QObject, ScreenHost<T> {
+        using ScreenHost<T>::ScreenHost;
+    };
 
     // The pilot's settings under the row's name.
     QString WriteSettings() {
@@ -92,7 +96,6 @@ private:
         name_ = name;
         QVERIFY(QDir().mkpath(folder_));
         QVERIFY(QDir::setCurrent(folder_));
-        dm_ = std::make_unique<TDM>();
     }
 
 private slots:
@@ -108,9 +111,7 @@ private slots:
     }
 
     void cleanup() {
-        window_.reset();
-        if (dm_) dm_->Save();
-        dm_.reset();
+        host_.reset();
         QDir::setCurrent(start_);
         qunsetenv("TMPDIR");
         qunsetenv("XDG_DATA_HOME");
@@ -129,11 +130,14 @@ private slots:
         TFSelect* screen = OpenScreen<TFSelect>(options.settingsPath);
         QVERIFY(screen);
         QCOMPARE(screen->DialogDirectory(), folder_);
-        ModalSeen seen;
-        CloseNextModal(seen);
+        ModalSeen loaded;
+        CloseNextModal(loaded);
         screen->FileOpen->setText(Work(".txt"));
+        QVERIFY2(!loaded.seen, qPrintable(loaded.text));
+        ModalSeen prepared;
+        CloseNextModal(prepared);
         QTest::mouseClick(screen->LMDSpeedButton1, Qt::LeftButton);
-        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QVERIFY2(!prepared.seen, qPrintable(prepared.text));
         QCOMPARE(ReadFileBytes(folder_ + "/Report.log"), ExpectedLog(QDate::currentDate().toString("MM/dd/yy")));
     }
 
@@ -185,7 +189,7 @@ private slots:
         QCOMPARE(ReadFileBytes(Work(" copy.log")), QByteArray("XFIRST\nLINE \xB0\n"));
 
         // The list is written at the end of the run and read at the next start.
-        window_.reset();
+        host_.reset();
         view = OpenScreen<TFView>(ini);
         QVERIFY(view);
         QCOMPARE(view->mru().Paths(), (std::vector<std::string>{PathBytes(Work(" copy.log")), PathBytes(Work(".log"))}));
@@ -225,10 +229,12 @@ private slots:
     void flightsExport_data() { AddNameRows(); }
     void flightsExport() {
         EnterRow();
-        QCOMPARE(dm_->Open(PathBytes(folder_)), std::string());
-        dm_->ClientDataSet1().InsertFlight("AZ100", "LIRF LIML", "NAVIGATION LOG\r\n", "B");
-        TFDBVoli* screen = OpenScreen<TFDBVoli>(PathBytes(WriteSettings()));
+        TFDBVoli* screen = OpenScreen<TFDBVoli>(PathBytes(WriteSettings()), true);
         QVERIFY(screen);
+        static_cast<Host<TFDBVoli>*>(host_.get())
+            ->DataModule()
+            .ClientDataSet1()
+            .InsertFlight("AZ100", "LIRF LIML", "NAVIGATION LOG\r\n", "B");
         QString folderAsked;
         screen->chooseExportFile = [&](QWidget*, const QString& folder) {
             folderAsked = folder;

@@ -25,7 +25,6 @@
 #include "ui/tfmain.h"
 #include "ui_test_support.h"
 
-using kestrova::Context;
 using kestrova::DataFilePath;
 using namespace kestrova::ui;
 
@@ -201,18 +200,18 @@ private slots:
         std::setlocale(LC_NUMERIC, "");
         TDM dm;
         TFMain window(dm, ini.toStdString());
-        QCOMPARE(Context().pilotName, std::string("ANNA BIANCHI"));
-        QCOMPARE(Context().pilotId, std::string("AMR042"));
-        QCOMPARE(Context().pilotNumber, std::string("None"));
-        QCOMPARE(Context().resumeConnection, uint8_t(0));
-        QCOMPARE(QString::fromStdString(Context().workingDirectory), QDir::currentPath());
+        QCOMPARE(window.Context().pilotName, std::string("ANNA BIANCHI"));
+        QCOMPARE(window.Context().pilotId, std::string("AMR042"));
+        QCOMPARE(window.Context().pilotNumber, std::string("None"));
+        QCOMPARE(window.Context().resumeConnection, uint8_t(0));
+        QCOMPARE(QString::fromStdString(window.Context().workingDirectory), QDir::currentPath());
         QCOMPARE(QLocale().decimalPoint(), QString("."));
         QCOMPARE(std::string(std::localeconv()->decimal_point), std::string("."));
 
         TFMain withoutFile(dm, (temp_.path() + "/absent.INI").toStdString());
-        QCOMPARE(Context().pilotName, std::string("None"));
-        QCOMPARE(Context().pilotId, std::string("None"));
-        QCOMPARE(Context().pilotNumber, std::string("None"));
+        QCOMPARE(withoutFile.Context().pilotName, std::string("None"));
+        QCOMPARE(withoutFile.Context().pilotId, std::string("None"));
+        QCOMPARE(withoutFile.Context().pilotNumber, std::string("None"));
     }
 
     void startupFromAnotherCurrentDirectory() {
@@ -234,12 +233,12 @@ private slots:
         QVERIFY(QDir::setCurrent(start));
 
         const QString workDir = QDir(work.path()).canonicalPath();
-        QCOMPARE(QDir(QString::fromStdString(Context().workingDirectory)).canonicalPath(), workDir);
+        QCOMPARE(QDir(QString::fromStdString(window.Context().workingDirectory)).canonicalPath(), workDir);
         // Data files are addressed in the working directory, the settings file was not.
-        const QFileInfo report(QString::fromStdString(DataFilePath(Context(), "Report.log")));
+        const QFileInfo report(QString::fromStdString(DataFilePath(window.Context(), "Report.log")));
         QCOMPARE(report.fileName(), QString("Report.log"));
         QCOMPARE(QDir(report.absolutePath()).canonicalPath(), workDir);
-        QCOMPARE(Context().pilotName, std::string("FROM EXE DIR"));
+        QCOMPARE(window.Context().pilotName, std::string("FROM EXE DIR"));
         // The data module keeps its flights table there too, created empty.
         QVERIFY(QFileInfo::exists(work.path() + "/Voli.cds"));
         QVERIFY(dm.IsOpen());

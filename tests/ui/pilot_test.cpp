@@ -105,7 +105,7 @@ private slots:
         WriteFileBytes(IniPath(), "[General]\r\nFont=Courier New\r\n");
         TFPilot* pilot = OpenPilotScreen(IniPath());
         QVERIFY(pilot);
-        QCOMPARE(Context().pilotName, std::string("None"));
+        QCOMPARE(window_->Context().pilotName, std::string("None"));
         pilot->EPilot->clear();
         QTest::keyClicks(pilot->EPilot, "mario rossi");
         pilot->EId->clear();
@@ -117,8 +117,8 @@ private slots:
                  QByteArray("[General]\r\nFont=Courier New\r\nPilot=MARIO ROSSI\r\nPilotID=AMR123\r\nPilotNum=42\r\n"));
         QCOMPARE(Edits(pilot), QStringList({"MARIO ROSSI", "AMR123", "42"}));
         // The running program keeps what it read at start.
-        QCOMPARE(Context().pilotName, std::string("None"));
-        QCOMPARE(Context().pilotId, std::string("None"));
+        QCOMPARE(window_->Context().pilotName, std::string("None"));
+        QCOMPARE(window_->Context().pilotId, std::string("None"));
 
         // Unsaved edits go when the screen is left; the saved values come back.
         pilot->EPilot->setText("unsaved");
@@ -129,9 +129,9 @@ private slots:
         // The next start reads the new values.
         window_.reset();
         TFMain next(dm_, IniPath().toStdString());
-        QCOMPARE(Context().pilotName, std::string("MARIO ROSSI"));
-        QCOMPARE(Context().pilotId, std::string("AMR123"));
-        QCOMPARE(Context().pilotNumber, std::string("42"));
+        QCOMPARE(next.Context().pilotName, std::string("MARIO ROSSI"));
+        QCOMPARE(next.Context().pilotId, std::string("AMR123"));
+        QCOMPARE(next.Context().pilotNumber, std::string("42"));
     }
 
     void anEmptyEditIsStoredEmptyNotNone() {
@@ -141,8 +141,8 @@ private slots:
         QTest::mouseClick(pilot->BSave, Qt::LeftButton);
         window_.reset();
         TFMain next(dm_, IniPath().toStdString());
-        QCOMPARE(Context().pilotName, std::string("NONE"));
-        QCOMPARE(Context().pilotId, std::string());
+        QCOMPARE(next.Context().pilotName, std::string("NONE"));
+        QCOMPARE(next.Context().pilotId, std::string());
     }
 
     void refusedWriteShowsUnableToWrite() {

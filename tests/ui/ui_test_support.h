@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -9,6 +10,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+
+#include "core/app_context.h"
+#include "settings/settings_file.h"
+#include "ui/screen.h"
+#include "ui/tdm.h"
 
 // What a modal box showed before the test closed it.
 struct ModalSeen {
@@ -61,3 +67,41 @@ inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
 }
+
+// One screen over a working folder, without the main window: the data
+// module, settings file and start-up context that the main window would hand
+// it. The flights table stays closed unless the test opens it.
+template <class T>
+class ScreenHost {
+public:
+    ScreenHost(const std::string& workingDirectory, const std::string& settingsPath)
+        : settings_(settingsPath),
+          context_(kestrova::LoadApplicationContext(settings_, workingDirectory)),
+          services_{dm_, settings_, workingDirectory, context_} {}
+    ~ScreenHost() {
+        delete screen_;  // before the data module's end, as the main window goes first
+        dm_.Save();
+    }
+
+    kestrova::ui::TDM& DataModule() { return dm_; }
+
+    // The screen, created on first use and shown as the registry shows it.
+    T* Screen() {
+        if (screen_ == nullptr) {
+            area_.resize(600, 400);
+            area_.show();
+            screen_ = new T(services_, &area_);
+            screen_->resize(area_.size());
+            screen_->show();
+        }
+        return screen_;
+    }
+
+private:
+    kestrova::ui::TDM dm_;
+    kestrova::SettingsFile settings_;
+    kestrova::AppContext context_;
+    kestrova::ui::ScreenServices services_;
+    QWidget area_;
+    T* screen_ = nullptr;
+};
