@@ -180,6 +180,7 @@ private slots:
         }
         QCOMPARE(screen_->StatusBar1->objectName(), QString("StatusBar1"));
         QCOMPARE(screen_->StatusBar1->geometry().bottom(), screen_->rect().bottom());
+        QVERIFY(!screen_->StatusBar1->isSizeGripEnabled());  // a screen's bar cannot resize the window
         QCOMPARE(screen_->Memo1->objectName(), QString("Memo1"));
         QCOMPARE(screen_->Chart1->objectName(), QString("Chart1"));
         QVERIFY(screen_->Memo1->isHidden());

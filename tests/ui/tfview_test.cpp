@@ -168,8 +168,10 @@ private slots:
             QCOMPARE(c.widget->objectName(), QString(c.name));
             QCOMPARE(c.widget->toolTip(), QString(c.hint));
         }
-        for (QToolButton* icon : {view->open, view->Nuovo, view->LMDSpeedButton6, view->LMDSpeedButton2})
+        for (QToolButton* icon : {view->open, view->Nuovo, view->LMDSpeedButton6, view->LMDSpeedButton2}) {
             QCOMPARE(icon->accessibleName(), icon->toolTip());
+            QCOMPARE(icon->iconSize(), QSize(22, 22));  // the tool bar's own size, not the style's
+        }
         QCOMPARE(view->LMDMemo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(view->LMDMemo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(view->LMDMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
