@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli.h"
+#include "core/names.h"
 #include "platform/platform.h"
 #include "review/log_update.h"
 
@@ -17,7 +18,7 @@ int Run(const std::vector<std::string>& args, const Globals& globals) {
         return 2;
     }
     const std::string logPath =
-        args.empty() ? platform::FindFileNoCase(globals.workingDirectory, "Report.log") : args[0];
+        args.empty() ? platform::FindFileNoCase(globals.workingDirectory, names::kReportLog) : args[0];
     const std::vector<std::string> messages =
         review::UpdateLogFile(logPath, globals.workingDirectory, platform::CurrentLocaleFormats());
     for (const std::string& message : messages) std::cerr << message << "\n";

@@ -12,6 +12,13 @@ inline constexpr std::string_view kCaptionWarning = "Warning";
 inline constexpr std::string_view kCaptionConfirm = "Confirm";
 inline constexpr std::string_view kCaptionInformation = "Information";
 
+// The screens' captions
+inline constexpr std::string_view kCaptionSelectPlan = "Select Plan";
+inline constexpr std::string_view kCaptionConversionBlock = "Conversion Block";
+inline constexpr std::string_view kCaptionConnection = "Connection";
+inline constexpr std::string_view kCaptionDbFlights = "DBFlights";
+inline constexpr std::string_view kCaptionPilotInformations = "Pilot Informations";
+
 // The flight ID prompt of a stored log: caption, prompt and preset (also the
 // ID when the prompt is cancelled)
 inline constexpr std::string_view kCaptionInsertFlightId = "Insert Flight ID";

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/names.h"
 #include "platform/platform.h"
 
 namespace kestrova {
@@ -117,7 +118,7 @@ void RemoveQuietly(const std::string& path) {
 FlightsBackupResult BackupFlightsFile(const std::string& workingDirectory,
                                       std::chrono::system_clock::time_point now, size_t keep) {
     FlightsBackupResult result;
-    const std::string source = platform::JoinPath(workingDirectory, "Voli.cds");
+    const std::string source = platform::JoinPath(workingDirectory, names::kFlightsTable);
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) {
         result.outcome = FlightsBackupResult::Outcome::NoFile;

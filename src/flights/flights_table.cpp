@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/lines.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "flights/flights_file.h"
 #include "platform/platform.h"
 
@@ -18,7 +19,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr const char* kFileName = "Voli.cds";
+constexpr const char* kFileName = names::kFlightsTable;
 constexpr const char* kSelect = "SELECT rowid, ID, DESCRIZIONE, PIANO_DI_VOLO, TIPO FROM ClientDataSet1";
 
 using Param = std::variant<std::string, int64_t>;
@@ -732,7 +733,7 @@ std::string TDM::Shutdown() {
 
 void SaveToReportLog(const FlightsTable& table, const std::string& workingDirectory, const std::string& logText) {
     table.CheckOpen();
-    platform::SaveLines(platform::FindFileNoCase(workingDirectory, "Report.log"), SplitLines(logText));
+    platform::SaveLines(platform::FindFileNoCase(workingDirectory, names::kReportLog), SplitLines(logText));
 }
 
 }  // namespace kestrova

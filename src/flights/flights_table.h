@@ -23,7 +23,7 @@ struct FlightRecord {
     std::string id;
     std::string description;
     std::string plan;  // the whole navigation log, lines ended by CR LF
-    std::string type;  // "B", "T", "N", "I" or empty
+    std::string type;  // a letter of kFlightTypes, or empty
 };
 
 // A flight as a list shows it: everything but the log. A row read this way

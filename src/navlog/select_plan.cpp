@@ -1,6 +1,7 @@
 #include "navlog/select_plan.h"
 
 #include "core/lines.h"
+#include "core/names.h"
 #include "navlog/flightplanner_navlog.h"
 #include "navlog/winplanner_navlog.h"
 #include "platform/platform.h"
@@ -22,7 +23,7 @@ void PrepareLog(SelectPlanState& state, Planner planner, const AppContext& conte
 }
 
 std::string ReportLogPath(const AppContext& context) {
-    return platform::FindFileNoCase(context.workingDirectory, "Report.log");
+    return platform::FindFileNoCase(context.workingDirectory, names::kReportLog);
 }
 
 StoredFlight StoredFlightFields(SelectPlanState& state, const std::string& flightId) {

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/lines.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "platform/platform.h"
 
 namespace kestrova {
@@ -233,11 +234,11 @@ std::string UserSettingsPath(const std::string& xdgConfigHome, const std::string
     } else {
         return std::string();
     }
-    return platform::JoinPath(platform::JoinPath(base, "kestrova"), "Kestrova.INI");
+    return platform::JoinPath(platform::JoinPath(base, "kestrova"), names::kSettingsFile);
 }
 
 std::string ChooseSettingsPath(const SettingsLocation& location) {
-    const std::string portable = location.executableDirectory + "Kestrova.INI";
+    const std::string portable = location.executableDirectory + names::kSettingsFile;
     if (location.executableDirectoryWritable || platform::FileExists(portable)) return portable;
     const std::string user = UserSettingsPath(location.xdgConfigHome, location.home);
     return user.empty() ? portable : user;
@@ -256,9 +257,9 @@ AppContext LoadApplicationContext(const SettingsFile& settings, const std::strin
     AppContext context;
     context.workingDirectory = workingDirectory;
     context.resumeConnection = 0;
-    context.pilotName = settings.ReadSetting("General", "Pilot", "None");
-    context.pilotId = settings.ReadSetting("General", "PilotID", "None");
-    context.pilotNumber = settings.ReadSetting("General", "PilotNum", "None");
+    context.pilotName = settings.ReadSetting(names::kGeneral, names::kPilot, names::kNoPilotValue);
+    context.pilotId = settings.ReadSetting(names::kGeneral, names::kPilotId, names::kNoPilotValue);
+    context.pilotNumber = settings.ReadSetting(names::kGeneral, names::kPilotNumber, names::kNoPilotValue);
     return context;
 }
 

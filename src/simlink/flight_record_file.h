@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/names.h"
+
 // The flight record FS98.log of the working directory. The recorder holds it
 // exclusively while it writes (an exclusive lock on POSIX, a sharing mode
 // that admits only readers on Windows); readers that refuse to share the file
@@ -11,7 +13,7 @@
 // progress.
 namespace kestrova {
 
-inline constexpr const char* kFlightRecordName = "FS98.log";
+inline constexpr const char* kFlightRecordName = names::kFlightRecord;
 
 // FS98.log of the directory, matched without regard to letter case.
 std::string FlightRecordPath(const std::string& workingDirectory);

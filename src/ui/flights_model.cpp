@@ -84,6 +84,7 @@ QVariant FlightsModel::data(const QModelIndex& index, int role) const {
             return shown ? ToQString(TextOf(FlightRow{0, shown->id, shown->description, shown->type}, index.column()))
                          : QString();
         } catch (const Error&) {
+            // A cell shows empty; the screen's next action reports the trouble.
             return QString();
         }
     }
@@ -105,7 +106,7 @@ bool FlightsModel::setData(const QModelIndex& index, const QVariant& value, int 
         table_.SetField(FieldOf(index.column()), ToBytes(value.toString()));
         table_.Post();
     } catch (const Error& e) {
-        emit warningMessage(QString::fromStdString(e.what()));
+        emit warningMessage(ToQString(e.what()));
         return false;
     }
     // The edit may move the record in the ordering or out of the filter, so
@@ -135,6 +136,7 @@ void FlightsModel::Reload() {
             count_ = static_cast<int>(std::min<int64_t>(table_.RecordCount(), INT32_MAX - 1));
             insertRow_ = table_.State() == FlightsState::Insert;
         } catch (const Error&) {
+            // No rows; the screen's next action reports the trouble.
             count_ = 0;
         }
     }
@@ -148,6 +150,7 @@ int FlightsModel::CurrentRow() const {
         const int64_t number = table_.RecordNumber();
         return number > 0 && number <= count_ ? static_cast<int>(number - 1) : -1;
     } catch (const Error&) {
+        // No current row; the screen's next action reports the trouble.
         return -1;
     }
 }

@@ -155,4 +155,58 @@ QIcon DrawnIcon(IconKind kind) {
     return QIcon(pixmap);
 }
 
+QIcon DrawnPicture(ButtonPicture picture) {
+    QPixmap pixmap(kButtonPictureSize, kButtonPictureSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (picture) {
+    case ButtonPicture::Connect: {
+        // Two plug halves meeting.
+        p.setPen(QPen(QColor(30, 90, 160), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 20), QPointF(12, 20));
+        p.drawLine(QPointF(28, 20), QPointF(37, 20));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 140, 220));
+        p.drawRoundedRect(QRectF(11, 11, 9, 18), 3, 3);
+        p.setBrush(QColor(40, 170, 90));
+        p.drawRoundedRect(QRectF(21, 11, 9, 18), 3, 3);
+        p.setPen(QPen(QColor(90, 90, 90), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(21, 15), QPointF(17, 15));
+        p.drawLine(QPointF(21, 25), QPointF(17, 25));
+        break;
+    }
+    case ButtonPicture::Graph: {
+        p.setPen(QPen(QColor(70, 70, 70), 2));
+        p.drawLine(QPointF(5, 4), QPointF(5, 35));
+        p.drawLine(QPointF(5, 35), QPointF(37, 35));
+        const QPointF points[] = {{9, 30}, {16, 17}, {24, 10}, {31, 12}, {36, 26}};
+        p.setPen(QPen(Qt::red, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(points, 5);
+        p.setBrush(Qt::red);
+        p.setPen(Qt::NoPen);
+        for (const QPointF& point : points) p.drawEllipse(point, 2.5, 2.5);
+        break;
+    }
+    case ButtonPicture::File: {
+        QPainterPath sheet;
+        sheet.moveTo(8, 3);
+        sheet.lineTo(25, 3);
+        sheet.lineTo(33, 11);
+        sheet.lineTo(33, 37);
+        sheet.lineTo(8, 37);
+        sheet.closeSubpath();
+        p.setPen(QPen(QColor(80, 80, 80), 1.5));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        p.drawLine(QPointF(25, 3), QPointF(25, 11));
+        p.drawLine(QPointF(25, 11), QPointF(33, 11));
+        p.setPen(QPen(QColor(40, 90, 170), 2));
+        for (int y = 16; y <= 32; y += 4) p.drawLine(QPointF(12, y), QPointF(29, y));
+        break;
+    }
+    }
+    return QIcon(pixmap);
+}
+
 }  // namespace kestrova::ui

@@ -27,4 +27,9 @@ QIcon DrawnIcon(IconKind kind);
 inline constexpr int kIconDrawingSize = 64;
 void PaintIcon(QPainter& painter, IconKind kind);
 
+// The pictures of the Connection screen's buttons, kButtonPictureSize square.
+enum class ButtonPicture { Connect, Graph, File };
+inline constexpr int kButtonPictureSize = 40;
+QIcon DrawnPicture(ButtonPicture picture);
+
 }  // namespace kestrova::ui

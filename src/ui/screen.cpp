@@ -6,17 +6,37 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/error.h"
+#include "ui/message_box.h"
+
 namespace kestrova::ui {
 
-QToolButton* IconButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon,
+QToolButton* IconButton(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon,
                         QSize iconSize) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     if (iconSize.isValid()) button->setIconSize(iconSize);
     button->setToolTip(hint);
-    button->setAccessibleName(hint);
+    button->setAccessibleName(hint.trimmed());
     return button;
+}
+
+QToolButton* IconButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon,
+                        QSize iconSize) {
+    return IconButton(parent, name, hint, parent->style()->standardIcon(icon), iconSize);
+}
+
+bool Screen::Act(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        Sync();
+        ShowErrorMessage(this, e.what());
+        return false;
+    }
+    Sync();
+    return true;
 }
 
 Screen::Screen(const QString& caption, QWidget* area) : QWidget(area, Qt::Widget) {

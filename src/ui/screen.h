@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include <QIcon>
 #include <QStyle>
 #include <QWidget>
 
@@ -34,6 +36,8 @@ struct ScreenServices {
 // An icon-only tool button with the style's standard icon at iconSize (the
 // style's own size when empty). Its hint is the tooltip and also what a screen
 // reader says.
+QToolButton* IconButton(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon,
+                        QSize iconSize = {});
 QToolButton* IconButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon,
                         QSize iconSize = {});
 
@@ -52,6 +56,13 @@ signals:
 protected:
     virtual void FormShow() {}
     virtual void FormHide() {}
+
+    // The one way a screen reports trouble: runs a user action; an Error it
+    // throws is shown in the error box, once Sync has brought the controls
+    // back in line with the data (so the box stands over what is true).
+    // Sync runs whatever the outcome. False when the action failed.
+    bool Act(const std::function<void()>& action);
+    virtual void Sync() {}
 
     // A screen whose controls are still to come shows this caption, centred.
     void ShowPlaceholder(const QString& caption);

@@ -23,9 +23,11 @@
 #include "simlink/recording.h"
 #include "simlink/sim_values.h"
 #include "ui/altitude_chart.h"
+#include "ui/icons.h"
 #include "ui/gui_caller_thread.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -35,87 +37,25 @@ constexpr int kBarHeight = 67;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 48;
 constexpr int kStatusPanelWidth = 50;
-constexpr int kPicture = 40;
 
-enum class Picture { Connect, Graph, File };
-
-// The buttons' pictures are drawn, so no image files travel with the program.
-QIcon DrawPicture(Picture picture) {
-    QPixmap pixmap(kPicture, kPicture);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (picture) {
-    case Picture::Connect: {
-        // Two plug halves meeting.
-        p.setPen(QPen(QColor(30, 90, 160), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(3, 20), QPointF(12, 20));
-        p.drawLine(QPointF(28, 20), QPointF(37, 20));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(60, 140, 220));
-        p.drawRoundedRect(QRectF(11, 11, 9, 18), 3, 3);
-        p.setBrush(QColor(40, 170, 90));
-        p.drawRoundedRect(QRectF(21, 11, 9, 18), 3, 3);
-        p.setPen(QPen(QColor(90, 90, 90), 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(21, 15), QPointF(17, 15));
-        p.drawLine(QPointF(21, 25), QPointF(17, 25));
-        break;
-    }
-    case Picture::Graph: {
-        p.setPen(QPen(QColor(70, 70, 70), 2));
-        p.drawLine(QPointF(5, 4), QPointF(5, 35));
-        p.drawLine(QPointF(5, 35), QPointF(37, 35));
-        const QPointF points[] = {{9, 30}, {16, 17}, {24, 10}, {31, 12}, {36, 26}};
-        p.setPen(QPen(Qt::red, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(points, 5);
-        p.setBrush(Qt::red);
-        p.setPen(Qt::NoPen);
-        for (const QPointF& point : points) p.drawEllipse(point, 2.5, 2.5);
-        break;
-    }
-    case Picture::File: {
-        QPainterPath sheet;
-        sheet.moveTo(8, 3);
-        sheet.lineTo(25, 3);
-        sheet.lineTo(33, 11);
-        sheet.lineTo(33, 37);
-        sheet.lineTo(8, 37);
-        sheet.closeSubpath();
-        p.setPen(QPen(QColor(80, 80, 80), 1.5));
-        p.setBrush(Qt::white);
-        p.drawPath(sheet);
-        p.drawLine(QPointF(25, 3), QPointF(25, 11));
-        p.drawLine(QPointF(25, 11), QPointF(33, 11));
-        p.setPen(QPen(QColor(40, 90, 170), 2));
-        for (int y = 16; y <= 32; y += 4) p.drawLine(QPointF(12, y), QPointF(29, y));
-        break;
-    }
-    }
-    return QIcon(pixmap);
-}
-
-QToolButton* PictureButton(QWidget* bar, const char* name, int x, const QString& hint, Picture picture) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
+QToolButton* PictureButton(QWidget* bar, const char* name, int x, const QString& hint, ButtonPicture picture) {
+    QToolButton* button = IconButton(bar, QLatin1String(name), hint, DrawnPicture(picture),
+                                     QSize(kButtonPictureSize, kButtonPictureSize));
     button->setGeometry(x, (kBarHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
-    button->setIcon(DrawPicture(picture));
-    button->setIconSize(QSize(kPicture, kPicture));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint.trimmed());
     return button;
 }
 
 bool AskResumeInBox(QWidget* parent) {
-    return QMessageBox::question(parent, ToQString(msg::kCaptionConfirm), QStringLiteral("Resume Broken Connection?"),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Confirm(parent, QStringLiteral("Resume Broken Connection?"), QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::NoButton) == QMessageBox::Yes;
 }
 
 }  // namespace
 
 TFConnection::TFConnection(const ScreenServices& services, QWidget* area)
-    : Screen(QStringLiteral("Connection"), area),
+    : Screen(ToQString(msg::kCaptionConnection), area),
       ControlBar1(new QFrame(this)),
       StatusBar1(new QStatusBar(this)),
       Memo1(new QPlainTextEdit(this)),
@@ -126,11 +66,11 @@ TFConnection::TFConnection(const ScreenServices& services, QWidget* area)
     ControlBar1->setFixedHeight(kBarHeight);
     ControlBar1->setFrameShape(QFrame::StyledPanel);
     LMDSpeedButton2 = PictureButton(ControlBar1, "LMDSpeedButton2", 11, QStringLiteral("Connect to FSim"),
-                                    Picture::Connect);
+                                    ButtonPicture::Connect);
     LMDSpeedButton1 = PictureButton(ControlBar1, "LMDSpeedButton1", 124, QStringLiteral("View Graph "),
-                                    Picture::Graph);
+                                    ButtonPicture::Graph);
     LMDSpeedButton3 = PictureButton(ControlBar1, "LMDSpeedButton3", 237, QStringLiteral("View Generated File"),
-                                    Picture::File);
+                                    ButtonPicture::File);
     connect(LMDSpeedButton2, &QToolButton::clicked, this, &TFConnection::LMDSpeedButton2Click);
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TFConnection::LMDSpeedButton1Click);
     connect(LMDSpeedButton3, &QToolButton::clicked, this, &TFConnection::LMDSpeedButton3Click);
@@ -220,11 +160,7 @@ void TFConnection::LMDSpeedButton3Click() {
     Chart1->hide();
     Memo1->show();
     try {
-        const std::vector<std::string> lines = LoadFlightRecord(workingDirectory_);
-        QStringList text;
-        text.reserve(static_cast<qsizetype>(lines.size()));
-        for (const std::string& line : lines) text << ToQString(line);
-        Memo1->setPlainText(text.join(QLatin1Char('\n')));
+        Memo1->setPlainText(LinesToText(LoadFlightRecord(workingDirectory_)));
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }

@@ -61,25 +61,10 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
     return dialog.selectedFiles().value(0);
 }
 
-QGroupBox* RadioGroup(const QString& name, const QString& caption, const QStringList& items, QButtonGroup*& group,
-                      QWidget* parent) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    group = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* item = new QRadioButton(items[i], box);
-        group->addButton(item, i);
-        layout->addWidget(item);
-    }
-    group->button(0)->setChecked(true);
-    return box;
-}
-
 }  // namespace
 
 TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
-    : Screen(QStringLiteral("Conversion Block"), area), workingDirectory_(services.workingDirectory) {
+    : Screen(ToQString(msg::kCaptionConversionBlock), area), workingDirectory_(services.workingDirectory) {
     openDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptOpen); };
     saveDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptSave); };
 
@@ -96,12 +81,14 @@ TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
     LMDSpeedButton2 = IconButton(this, QStringLiteral("LMDSpeedButton2"), QStringLiteral("View File"),
                                  QStyle::SP_FileDialogContentsView, QSize(24, 24));
 
-    FromRadio = RadioGroup(QStringLiteral("FromRadio"), QStringLiteral("From"),
-                           {QStringLiteral("FlightPlanner"), QStringLiteral("Winplanner")}, fromItems_, this);
-    ToRadio = RadioGroup(QStringLiteral("ToRadio"), QStringLiteral("To"),
+    fromItems_ = new QButtonGroup(this);
+    FromRadio = RadioGroup(this, QStringLiteral("FromRadio"), QStringLiteral("From"),
+                           {QStringLiteral("FlightPlanner"), QStringLiteral("Winplanner")}, fromItems_);
+    toItems_ = new QButtonGroup(this);
+    ToRadio = RadioGroup(this, QStringLiteral("ToRadio"), QStringLiteral("To"),
                          {QStringLiteral("ACS-GPS"), QStringLiteral("GPS"), QStringLiteral("FSNAVIGATOR"),
                           QStringLiteral("FS2000-PLAN")},
-                         toItems_, this);
+                         toItems_);
 
     LMDSpeedButton1 = new QToolButton(this);
     LMDSpeedButton1->setObjectName(QStringLiteral("LMDSpeedButton1"));
@@ -117,8 +104,7 @@ TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
     LMDMemo1->setReadOnly(true);
     LMDMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     LMDMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont memoFont(QStringLiteral("Courier New"));
-    memoFont.setStyleHint(QFont::TypeWriter);
+    QFont memoFont = FixedFont();
     memoFont.setFixedPitch(true);
     memoFont.setPixelSize(16);
     memoFont.setItalic(true);
@@ -205,10 +191,7 @@ void TFConvert::LMDSpeedButton1Click() {
 }
 
 void TFConvert::LoadIntoMemo(const QString& path) {
-    const std::vector<std::string> lines = platform::LoadLines(PathBytes(path));
-    QStringList text;
-    for (const std::string& line : lines) text << ToQString(line);
-    LMDMemo1->setPlainText(text.join('\n'));
+    LMDMemo1->setPlainText(LinesToText(platform::LoadLines(PathBytes(path))));
 }
 
 void TFConvert::OfferToSave(const std::string& output, int kind) {

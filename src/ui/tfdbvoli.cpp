@@ -22,7 +22,9 @@
 #include <QVBoxLayout>
 
 #include "core/error.h"
+#include "core/messages.h"
 #include "flights/flights_csv.h"
+#include "flights/flight_types.h"
 #include "flights/flights_table.h"
 #include "ui/flights_model.h"
 #include "ui/latin1.h"
@@ -47,8 +49,6 @@ constexpr NavigatorEntry kNavigator[] = {
     {QStyle::SP_DialogCancelButton, "Cancel edit"}, {QStyle::SP_FileDialogContentsView, "Search"},
 };
 
-const char* const kTypeItems[] = {"All", "Business", "Touristic", "National", "International"};
-const char* const kTypeLetters[] = {"", "B", "T", "N", "I"};
 
 // The memo shows a log's CR LF line ends as plain line breaks.
 QString LogToMemo(const std::string& log) {
@@ -57,43 +57,26 @@ QString LogToMemo(const std::string& log) {
     return text;
 }
 
-// Raw text keeps a no-break space (byte A0) that toPlainText would turn into a blank.
-std::string MemoToLog(const QPlainTextEdit& memo) {
-    QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return ToBytes(text);
-}
+std::string MemoToLog(const QPlainTextEdit& memo) { return DocumentBytes(*memo.document(), "\r\n"); }
 
 bool AskDelete(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Ok | QMessageBox::Cancel,
-                    parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return Confirm(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-QGroupBox* RadioGroup(const QString& title, const QString& name, const QStringList& items, QButtonGroup* group,
-                      int columns, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    auto* grid = new QGridLayout(box);
+// The side panel's groups sit closer than the kit's default.
+QGroupBox* CompactRadioGroup(const QString& title, const QString& name, const QStringList& items,
+                             QButtonGroup* group, QWidget* parent) {
+    QGroupBox* box = RadioGroup(parent, name, title, items, group);
+    auto* grid = static_cast<QGridLayout*>(box->layout());
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
-    const int perColumn = (static_cast<int>(items.size()) + columns - 1) / columns;
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], box);
-        group->addButton(radio, i);
-        grid->addWidget(radio, i % perColumn, i / perColumn);
-    }
-    group->button(0)->setChecked(true);
     return box;
 }
 
 }  // namespace
 
 TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
-    : Screen(QStringLiteral("DBFlights"), area),
+    : Screen(ToQString(msg::kCaptionDbFlights), area),
       dm_(services.dm),
       workingDirectory_(services.workingDirectory),
       model_(new FlightsModel(services.dm.ClientDataSet1(), this)),
@@ -163,12 +146,13 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     middle->addWidget(DBGrid1, 1);
 
     auto* side = new QVBoxLayout;
-    QStringList types;
-    for (const char* item : kTypeItems) types << QString::fromLatin1(item);
-    RadioGroup1 = RadioGroup(QStringLiteral("Type of flight"), QStringLiteral("RadioGroup1"), types, typeGroup_, 1,
-                             this);
-    ROrder = RadioGroup(QStringLiteral("Order"), QStringLiteral("ROrder"), {QStringLiteral("ID"),
-                        QStringLiteral("Description")}, orderGroup_, 1, this);
+    // "All" first, then each type: a button's id less one is its type.
+    QStringList types{QStringLiteral("All")};
+    for (const FlightType& type : kFlightTypes) types << ToQString(type.name);
+    RadioGroup1 = CompactRadioGroup(QStringLiteral("Type of flight"), QStringLiteral("RadioGroup1"), types,
+                                    typeGroup_, this);
+    ROrder = CompactRadioGroup(QStringLiteral("Order"), QStringLiteral("ROrder"),
+                               {QStringLiteral("ID"), QStringLiteral("Description")}, orderGroup_, this);
     auto* groups = new QHBoxLayout;
     groups->addWidget(RadioGroup1);
     auto* orderAndFind = new QVBoxLayout;
@@ -189,8 +173,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     MemoVoli = new QPlainTextEdit(this);
     MemoVoli->setObjectName(QStringLiteral("MemoVoli"));
     MemoVoli->setAccessibleName(QStringLiteral("Navigation log"));
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::Monospace);
+    QFont courier = FixedFont();
     courier.setPointSize(9);
     MemoVoli->setFont(courier);
     MemoVoli->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -209,7 +192,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridRowChosen(current.row()); });
     connect(model_, &FlightsModel::warningMessage, this,
-            [this](const QString& text) { ShowErrorMessage(this, text.toStdString()); });
+            [this](const QString& text) { ShowErrorMessage(this, ToBytes(text)); });
     connect(model_, &FlightsModel::RecordPosted, this, &TFDBVoli::ShowRecord);
     // From a reset until ShowRecord has put the grid back on the table's
     // record, the view's own choice of a row (the first, when it gets the
@@ -242,6 +225,8 @@ void TFDBVoli::FormShow() {
         try {
             reload = table.ChangedElsewhere() || reload;
         } catch (const Error&) {
+            // Showing the screen is no action of the pilot's: the rows are
+            // read again, and the next action reports what is wrong.
             reload = true;
         }
     }
@@ -252,20 +237,19 @@ void TFDBVoli::FormShow() {
 void TFDBVoli::Act(bool reload, const std::function<void()>& action) {
     model_->FinishEdit();
     FlightsTable& table = Table();
-    try {
+    reload_ = reload;
+    Screen::Act([&] {
         table.CheckOpen();
         // Another instance's commit, or a pending change the action posts,
         // may change the rows.
-        if (table.ChangedElsewhere() || table.State() != FlightsState::Browse) reload = true;
+        if (table.ChangedElsewhere() || table.State() != FlightsState::Browse) reload_ = true;
         action();
-    } catch (const Error& e) {
-        if (!table.IsOpen()) reload = true;  // closed by the check of the file
-        if (reload) model_->Reload();
-        ShowRecord();
-        ShowErrorMessage(this, e.what());
-        return;
-    }
-    if (reload) model_->Reload();
+    });
+}
+
+void TFDBVoli::Sync() {
+    if (reload_ || !Table().IsOpen()) model_->Reload();  // closed by the check of the file
+    reload_ = false;
     ShowRecord();
 }
 
@@ -277,6 +261,7 @@ void TFDBVoli::ShowRecord() {
         try {
             if (const auto shown = table.Shown()) log = shown->plan;
         } catch (const Error&) {
+            // The memo shows no log; the action that led here reports the trouble.
         }
     }
     const QString text = LogToMemo(log);
@@ -333,12 +318,12 @@ void TFDBVoli::MemoEdited() {
 }
 
 void TFDBVoli::RadioGroup1Click(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kTypeLetters))) return;
+    if (index < 0 || index > static_cast<int>(std::size(kFlightTypes))) return;
     Act(true, [&] {
         if (index == 0) {
             Table().ClearTypeFilter();
         } else {
-            Table().SetTypeFilter(kTypeLetters[index]);
+            Table().SetTypeFilter(std::string(kFlightTypes[index - 1].letter));
         }
     });
 }

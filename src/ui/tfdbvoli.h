@@ -73,6 +73,7 @@ private:
     // control back in line with the table. reload: the set of visible records
     // may have changed.
     void Act(bool reload, const std::function<void()>& action);
+    void Sync() override;
     void ShowRecord();
     void ShowStatus(int row);  // row: the grid's row of the current record
     void GridRowChosen(int row);
@@ -84,6 +85,7 @@ private:
     QButtonGroup* typeGroup_;
     QButtonGroup* orderGroup_;
     bool syncing_ = false;
+    bool reload_ = false;  // the set of visible records may have changed
     bool loaded_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <QPushButton>
 
 #include "core/error.h"
+#include "core/messages.h"
+#include "core/names.h"
 #include "settings/settings_file.h"
 #include "ui/icons.h"
 #include "ui/latin1.h"
@@ -15,7 +17,7 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr const char* kSection = "General";
+constexpr const char* kSection = names::kGeneral;
 
 UpperCaseEdit* AddField(QGridLayout* grid, int row, const QString& label, const QString& name, QWidget* parent) {
     auto* caption = new QLabel(label, parent);
@@ -31,7 +33,7 @@ UpperCaseEdit* AddField(QGridLayout* grid, int row, const QString& label, const 
 }  // namespace
 
 TFPilot::TFPilot(const ScreenServices& services, QWidget* area)
-    : Screen(QStringLiteral("Pilot Informations"), area), settings_(services.settings) {
+    : Screen(ToQString(msg::kCaptionPilotInformations), area), settings_(services.settings) {
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(24, 20, 24, 20);
 
@@ -61,16 +63,16 @@ TFPilot::TFPilot(const ScreenServices& services, QWidget* area)
 }
 
 void TFPilot::FormShow() {
-    EPilot->setText(ToQString(settings_.ReadSetting(kSection, "Pilot", "None")));
-    EId->setText(ToQString(settings_.ReadSetting(kSection, "PilotID", "None")));
-    EPilotN->setText(ToQString(settings_.ReadSetting(kSection, "PilotNum", "None")));
+    EPilot->setText(ToQString(settings_.ReadSetting(kSection, names::kPilot, names::kNoPilotValue)));
+    EId->setText(ToQString(settings_.ReadSetting(kSection, names::kPilotId, names::kNoPilotValue)));
+    EPilotN->setText(ToQString(settings_.ReadSetting(kSection, names::kPilotNumber, names::kNoPilotValue)));
 }
 
 void TFPilot::BSaveClick() {
     try {
-        settings_.WriteSetting(kSection, "Pilot", ToBytes(EPilot->text()));
-        settings_.WriteSetting(kSection, "PilotID", ToBytes(EId->text()));
-        settings_.WriteSetting(kSection, "PilotNum", ToBytes(EPilotN->text()));
+        settings_.WriteSetting(kSection, names::kPilot, ToBytes(EPilot->text()));
+        settings_.WriteSetting(kSection, names::kPilotId, ToBytes(EId->text()));
+        settings_.WriteSetting(kSection, names::kPilotNumber, ToBytes(EPilotN->text()));
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }

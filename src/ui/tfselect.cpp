@@ -28,20 +28,6 @@ namespace kestrova::ui {
 
 namespace {
 
-QString JoinForDisplay(const std::vector<std::string>& lines) {
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) shown << ToQString(line);
-    return shown.join(QLatin1Char('\n'));
-}
-
-std::vector<std::string> SplitFromDisplay(const QString& text) {
-    std::vector<std::string> lines;
-    if (text.isEmpty()) return lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(ToBytes(line));
-    return lines;
-}
-
 QString RealBrowse(QWidget* parent, const QString& dir, const QStringList& filters, int current) {
     QFileDialog dialog(parent, QString(), dir);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -66,21 +52,12 @@ QStringList TFSelect::DialogFilters() {
 }
 
 TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
-    : Screen(QStringLiteral("Select Plan"), area), services_(services), browse_(RealBrowse),
+    : Screen(ToQString(msg::kCaptionSelectPlan), area), services_(services), browse_(RealBrowse),
       inputBox_(RealInputBox) {
-    LMDRADIO = new QGroupBox(QStringLiteral("Planner"), this);
-    LMDRADIO->setObjectName(QStringLiteral("LMDRADIO"));
-    LMDRADIOItems = new QButtonGroup(LMDRADIO);
-    auto* items = new QHBoxLayout(LMDRADIO);  // two columns
-    const QString names[] = {QStringLiteral("FlightPlanner"), QStringLiteral("WinPlannner")};
-    for (int i = 0; i < 2; ++i) {
-        auto* item = new QRadioButton(names[i], LMDRADIO);
-        // Some font engines draw a little wider than they measure.
-        item->setMinimumWidth(item->sizeHint().width() + item->fontMetrics().averageCharWidth());
-        LMDRADIOItems->addButton(item, i);
-        items->addWidget(item);
-    }
-    LMDRADIOItems->button(kFlightPlanner)->setChecked(true);
+    LMDRADIOItems = new QButtonGroup(this);
+    // Two columns, FlightPlanner checked.
+    LMDRADIO = RadioGroup(this, QStringLiteral("LMDRADIO"), QStringLiteral("Planner"),
+                          {QStringLiteral("FlightPlanner"), QStringLiteral("WinPlannner")}, LMDRADIOItems, 2);
     // The planner names stay whole; the file field gives way instead.
     LMDRADIO->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
@@ -102,9 +79,7 @@ TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
     s->setObjectName(QStringLiteral("s"));
     s->setAccessibleName(QStringLiteral("Navigation log"));
     s->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    s->setFont(courier);
+    s->setFont(FixedFont());
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->hide();
@@ -154,8 +129,8 @@ void TFSelect::FileOpenChange(const QString& text) {
 }
 
 void TFSelect::ShowState() {
-    Memo->setPlainText(JoinForDisplay(state_.Memo));
-    s->setPlainText(JoinForDisplay(state_.s));
+    Memo->setPlainText(LinesToText(state_.Memo));
+    s->setPlainText(LinesToText(state_.s));
 }
 
 void TFSelect::LMDSpeedButton1Click() {
@@ -164,7 +139,7 @@ void TFSelect::LMDSpeedButton1Click() {
     try {
         // What the pilot typed into the shown text is what the FlightPlanner
         // reader looks at first.
-        std::vector<std::string> typed = SplitFromDisplay(s->toPlainText());
+        std::vector<std::string> typed = TextToLines(s->toPlainText());
         // A store that cannot succeed is known before the typed text is taken.
         if (CheckDb->isChecked()) services_.dm.ClientDataSet1().CheckOpen();
         state_.s = std::move(typed);

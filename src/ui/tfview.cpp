@@ -26,6 +26,7 @@
 #include "core/error.h"
 #include "core/lines.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "platform/mail_handoff.h"
 #include "platform/platform.h"
 #include "review/log_save.h"
@@ -39,11 +40,11 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr const char* kGeneral = "General";
-constexpr const char* kFontKey = "Font";
+constexpr const char* kGeneral = names::kGeneral;
+constexpr const char* kFontKey = names::kFont;
 constexpr const char* kDefaultFont = "Courier";
-constexpr const char* kMruSection = "FView.MRUList";
-constexpr const char* kMruPrefix = "H";
+constexpr const char* kMruSection = names::kRecentFiles;
+constexpr const char* kMruPrefix = names::kRecentFilePrefix;
 constexpr int kDefaultFontSize = 10;
 constexpr int kRecentFontCount = 5;
 const QString kOpenFilter = QStringLiteral(
@@ -90,12 +91,6 @@ public:
     }
 };
 
-QToolButton* ToolButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint) {
-    QToolButton* button = IconButton(parent, name, hint, icon, QSize(22, 22));
-    button->setAutoRaise(true);
-    return button;
-}
-
 QString NameWithoutDirectory(const std::string& path) { return QFileInfo(PathText(path)).fileName(); }
 
 }  // namespace
@@ -139,13 +134,12 @@ TFView::TFView(const ScreenServices& services, QWidget* area)
         return QFileDialog::getSaveFileName(this, QString(), currentFile);
     };
     askSaveChanges = [this] {
-        return QMessageBox::question(this, ToQString(msg::kCaptionConfirm), ToQString(msg::kSaveChanges),
-                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                     QMessageBox::Save);
+        return Confirm(this, ToQString(msg::kSaveChanges),
+                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     };
     confirmClearList = [this] {
-        return QMessageBox::question(this, ToQString(msg::kCaptionConfirm), ToQString(msg::kClearRecentFiles),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return Confirm(this, ToQString(msg::kClearRecentFiles), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) == QMessageBox::Yes;
     };
 
     connect(LMDMemo1, &QPlainTextEdit::cursorPositionChanged, this, &TFView::LMDMemo1CursorPosChanged);
@@ -164,7 +158,8 @@ TFView::~TFView() {
 }
 
 void TFView::BuildToolBar(QHBoxLayout* bar) {
-    open = ToolButton(this, QStringLiteral("open"), QStyle::SP_DialogOpenButton, QStringLiteral("Open file"));
+    const QSize iconSize(22, 22);
+    open = IconButton(this, QStringLiteral("open"), QStringLiteral("Open file"), QStyle::SP_DialogOpenButton, iconSize);
     mruMenu = new QMenu(open);
     mruMenu->setObjectName(QStringLiteral("mru"));
     mruMenu->setToolTipsVisible(true);
@@ -172,11 +167,11 @@ void TFView::BuildToolBar(QHBoxLayout* bar) {
     open->setPopupMode(QToolButton::MenuButtonPopup);
     connect(mruMenu, &QMenu::aboutToShow, this, &TFView::FillMruMenu);
     FillMruMenu();
-    Nuovo = ToolButton(this, QStringLiteral("Nuovo"), QStyle::SP_FileIcon, QStringLiteral("New file"));
+    Nuovo = IconButton(this, QStringLiteral("Nuovo"), QStringLiteral("New file"), QStyle::SP_FileIcon, iconSize);
     LMDSpeedButton6 =
-        ToolButton(this, QStringLiteral("LMDSpeedButton6"), QStyle::SP_DialogSaveButton, QStringLiteral("Save"));
+        IconButton(this, QStringLiteral("LMDSpeedButton6"), QStringLiteral("Save"), QStyle::SP_DialogSaveButton, iconSize);
     LMDSpeedButton2 =
-        ToolButton(this, QStringLiteral("LMDSpeedButton2"), QStyle::SP_ArrowForward, QStringLiteral("Send Log"));
+        IconButton(this, QStringLiteral("LMDSpeedButton2"), QStringLiteral("Send Log"), QStyle::SP_ArrowForward, iconSize);
 
     auto* fontLabel = new QLabel(QStringLiteral("Font:"), this);
     fc = new QComboBox(this);
@@ -192,11 +187,12 @@ void TFView::BuildToolBar(QHBoxLayout* bar) {
     fcs->setToolTip(QStringLiteral("Select Fontsize"));
     sizeLabel->setBuddy(fcs);
 
-    LMDSpeedButton1 =
-        ToolButton(this, QStringLiteral("LMDSpeedButton1"), QStyle::SP_BrowserReload, QStringLiteral("Update Log"));
+    LMDSpeedButton1 = IconButton(this, QStringLiteral("LMDSpeedButton1"), QStringLiteral("Update Log"),
+                                 QStyle::SP_BrowserReload, iconSize);
     LMDSpeedButton1->setText(QStringLiteral("Update Log"));
     LMDSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
+    for (QToolButton* b : {open, Nuovo, LMDSpeedButton6, LMDSpeedButton2, LMDSpeedButton1}) b->setAutoRaise(true);
     for (QWidget* w : std::initializer_list<QWidget*>{open, Nuovo, LMDSpeedButton6, LMDSpeedButton2}) bar->addWidget(w);
     bar->addSpacing(10);
     bar->addWidget(fontLabel);
@@ -263,9 +259,8 @@ void TFView::FillSizes() {
 }
 
 void TFView::ApplyFont() {
-    QFont font(fontName_);
     // A name that no installed font has still gets a fixed-pitch face.
-    font.setStyleHint(QFont::TypeWriter);
+    QFont font = FixedFont(fontName_);
     font.setPointSize(fcs->currentText().isEmpty() ? kDefaultFontSize : fcs->currentText().toInt());
     LMDMemo1->setFont(font);
 }
@@ -333,13 +328,7 @@ bool TFView::MaySetTextAside() {
     }
 }
 
-std::string TFView::EditorBytes() const {
-    QString text = LMDMemo1->document()->toRawText();
-    const QString lineEnd = ToQString(lineEnd_);
-    text.replace(QChar::ParagraphSeparator, lineEnd);
-    text.replace(QChar::LineSeparator, lineEnd);
-    return ToBytes(text);
-}
+std::string TFView::EditorBytes() const { return DocumentBytes(*LMDMemo1->document(), lineEnd_); }
 
 void TFView::SetEditorBytes(const std::string& bytes) {
     // Save writes the file back in its own line end.
@@ -444,8 +433,8 @@ void TFView::LMDSpeedButton1Click() {
     const review::LogUpdateResult result =
         review::UpdateLog(lines, workingDirectory_, platform::CurrentLocaleFormats(), hooks);
     if (result.changed) {
-        QString text;
-        for (const std::string& line : result.lines) text += ToQString(line) + QLatin1Char('\n');
+        QString text = LinesToText(result.lines);
+        if (!result.lines.empty()) text += QLatin1Char('\n');
         // One edit block: a single undo brings the text before the update back.
         QTextCursor cursor(LMDMemo1->document());
         cursor.beginEditBlock();
@@ -460,13 +449,11 @@ void TFView::SetMailHandOff(std::unique_ptr<platform::MailHandOff> mail) { mail_
 
 void TFView::LMDSpeedButton2Click() {
     // The body always has CR LF line ends, whatever the file uses.
-    QString text = LMDMemo1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    const std::string text = DocumentBytes(*LMDMemo1->document(), "\r\n");
     bool sent = false;
     {
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        sent = mail_ != nullptr && mail_->Send(ToBytes(text));
+        sent = mail_ != nullptr && mail_->Send(text);
         QApplication::restoreOverrideCursor();
     }
     if (!sent) ShowErrorMessage(this, msg::kErrorSendingMail);
