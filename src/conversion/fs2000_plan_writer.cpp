@@ -63,7 +63,7 @@ ConversionReport FpfToPln(const std::string& planPath, const std::string& output
     const bool hasRecords = count >= 1 && count <= plan.LineCount();
     const bool usable = hasRecords && FpfLinesSuffice(plan, count);
     std::vector<ACSREC> records(hasRecords ? static_cast<size_t>(count) : 0);
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFpfWaypoint(plan, count, [&](int32_t i, const PuntiVolo& waypoint) {
@@ -73,9 +73,8 @@ ConversionReport FpfToPln(const std::string& planPath, const std::string& output
         [&] {
             if (hasRecords) WritePlnTail(out, records);
             out.Close();
-            SetConversionResult(out.Path(), kKindFs2000);
+            return ConversionReport{out.Path(), kKindFs2000, !usable};
         });
-    return {out.Path(), kKindFs2000, !usable};
 }
 
 }  // namespace kestrova::conversion

@@ -22,7 +22,7 @@ ACSREC PlnRecord(const PuntiVolo& waypoint);
 void WritePlnTail(TextOutput& out, const std::vector<ACSREC>& records);
 
 // Writes "FS98.pln" into the output directory (the system's temporary
-// directory when none is given) and sets the conversion result to it, kind 4.
+// directory when none is given), kind 4.
 // "Bad File Format. Check It!" writes the lines from empty records (only the
 // header for a count below 1); a parse error or a missing line throws after
 // the tail is written from the records read so far.

@@ -116,7 +116,6 @@ std::string FsnFileBytes(const std::vector<FSNREC>& records) {
 std::string WriteFsnFile(const std::vector<FSNREC>& records, const std::string& outputDirectory) {
     const std::string path = OutputPath(outputDirectory, kFsnFileName);
     WriteBinaryFile(path, FsnFileBytes(records));
-    SetConversionResult(path, kKindFsNavigator);
     return path;
 }
 
@@ -139,8 +138,7 @@ ConversionReport FpfToFsn(const std::string& planPath, const std::string& output
     const int32_t count = ReadFpfCount(plan);
     const bool usable = count >= 1 && CountFitsFile(count, plan);
     std::vector<FSNREC> records(usable ? static_cast<size_t>(count) : 0);
-    std::string path;
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFpfWaypoint(plan, count, [&](int32_t i, const PuntiVolo& waypoint) {
@@ -149,8 +147,7 @@ ConversionReport FpfToFsn(const std::string& planPath, const std::string& output
                                                    NarrowToFloat(FpfLonDegrees(waypoint.longitude))};
             });
         },
-        [&] { path = WriteFsnFile(records, outputDirectory); });
-    return {path, kKindFsNavigator, !usable};
+        [&] { return ConversionReport{WriteFsnFile(records, outputDirectory), kKindFsNavigator, !usable}; });
 }
 
 ConversionReport FltToFsn(const std::string& planPath) { return FltToFsn(planPath, platform::SystemTempDirectory()); }
@@ -160,8 +157,7 @@ ConversionReport FltToFsn(const std::string& planPath, const std::string& output
     const int32_t count = ReadFltCount(plan);
     const bool usable = count >= 0 && CountFitsFile(count, plan);
     std::vector<FSNREC> records(usable ? static_cast<size_t>(count) : 0);
-    std::string path;
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFltBlock(plan, count, [&](int32_t i, const FltBlock& block) {
@@ -174,8 +170,7 @@ ConversionReport FltToFsn(const std::string& planPath, const std::string& output
                 records[static_cast<size_t>(i)] = {code, latitude, longitude};
             });
         },
-        [&] { path = WriteFsnFile(records, outputDirectory); });
-    return {path, kKindFsNavigator, !usable};
+        [&] { return ConversionReport{WriteFsnFile(records, outputDirectory), kKindFsNavigator, !usable}; });
 }
 
 }  // namespace kestrova::conversion

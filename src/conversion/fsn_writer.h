@@ -24,8 +24,8 @@ int16_t FltFsnCode(int16_t type);
 std::string FsnFileBytes(const std::vector<FSNREC>& records);
 
 // Writes "Altam.fsn" into the directory from the records (their number is the
-// plan's count, read or not) and sets the conversion result to it, kind 3.
-// Throws Error("Cannot create file <path>") without setting the result.
+// plan's count, read or not) and returns its path.
+// Throws Error("Cannot create file <path>").
 std::string WriteFsnFile(const std::vector<FSNREC>& records, const std::string& outputDirectory);
 
 // Read the whole plan, then write the file, also when the reading ends

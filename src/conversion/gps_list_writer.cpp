@@ -31,7 +31,7 @@ ConversionReport FpfToTxt(const std::string& planPath, const std::string& output
     const int32_t count = ReadFpfCount(plan);
     // This conversion makes no line check: it reads what the file holds.
     const bool usable = count >= 1;
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFpfWaypoint(plan, count,
@@ -39,9 +39,8 @@ ConversionReport FpfToTxt(const std::string& planPath, const std::string& output
         },
         [&] {
             out.Close();
-            SetConversionResult(out.Path(), kKindGps);
+            return ConversionReport{out.Path(), kKindGps, !usable};
         });
-    return {out.Path(), kKindGps, !usable};
 }
 
 ConversionReport FltToTxt(const std::string& planPath) { return FltToTxt(planPath, platform::SystemTempDirectory()); }
@@ -51,16 +50,15 @@ ConversionReport FltToTxt(const std::string& planPath, const std::string& output
     const PlanFile plan = PlanFile::Load(planPath);
     const int32_t count = ReadFltCount(plan);
     const bool usable = count >= 0;
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFltBlock(plan, count, [&](int32_t, const FltBlock& block) { out.WriteLine(FltGpsLine(block)); });
         },
         [&] {
             out.Close();
-            SetConversionResult(out.Path(), kKindGps);
+            return ConversionReport{out.Path(), kKindGps, !usable};
         });
-    return {out.Path(), kKindGps, !usable};
 }
 
 }  // namespace kestrova::conversion

@@ -13,7 +13,7 @@ std::string FpfGpsLine(const PuntiVolo& waypoint);
 std::string FltGpsLine(const FltBlock& block);  // block lines 8, 0 and 1
 
 // Both write "FS98.txt" into the output directory (the system's temporary
-// directory when none is given) and set the conversion result to it, kind 2.
+// directory when none is given), kind 2.
 ConversionReport FpfToTxt(const std::string& planPath);
 ConversionReport FpfToTxt(const std::string& planPath, const std::string& outputDirectory);
 ConversionReport FltToTxt(const std::string& planPath);

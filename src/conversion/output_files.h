@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "conversion/conversion_result.h"
 
 // The output side of the conversion frame: fixed names in the temporary directory.
 namespace kestrova::conversion {
@@ -41,17 +44,23 @@ private:
 void WriteBinaryFile(const std::string& path, std::string_view bytes);
 
 // Runs the reading loop, then the finishing step, which also runs when the loop
-// throws; the loop's error then goes on to the caller.
+// throws, and returns the report the finishing step gives. A loop's Error goes
+// on to the caller as a ConversionError carrying that report.
 template <class Loop, class Finish>
-void FinishAfter(Loop&& loop, Finish&& finish) {
+ConversionReport FinishAfter(Loop&& loop, Finish&& finish) {
     std::exception_ptr failure;
+    std::optional<std::string> message;
     try {
         loop();
+    } catch (const Error& e) {
+        message = e.what();
     } catch (...) {
         failure = std::current_exception();
     }
-    finish();
+    ConversionReport report = finish();
+    if (message) throw ConversionError(*message, std::move(report));
     if (failure) std::rethrow_exception(failure);
+    return report;
 }
 
 }  // namespace kestrova::conversion

@@ -49,7 +49,7 @@ ConversionReport FpfToPrg(const std::string& planPath, const std::string& output
     const PlanFile plan = PlanFile::Load(planPath);
     const int32_t count = ReadFpfCount(plan);
     const bool usable = count >= 1 && FpfLinesSuffice(plan, count);
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFpfWaypoint(plan, count, [&](int32_t, const PuntiVolo& waypoint) {
@@ -58,9 +58,8 @@ ConversionReport FpfToPrg(const std::string& planPath, const std::string& output
         },
         [&] {
             out.Close();
-            SetConversionResult(out.Path(), kKindAcsGps);
+            return ConversionReport{out.Path(), kKindAcsGps, !usable};
         });
-    return {out.Path(), kKindAcsGps, !usable};
 }
 
 ConversionReport FltToPrg(const std::string& planPath) { return FltToPrg(planPath, platform::SystemTempDirectory()); }
@@ -71,7 +70,7 @@ ConversionReport FltToPrg(const std::string& planPath, const std::string& output
     const int32_t count = ReadFltCount(plan);
     // No waypoint is a valid WinPlanner plan; a negative count is not.
     const bool usable = count >= 0;
-    FinishAfter(
+    return FinishAfter(
         [&] {
             if (!usable) return;
             ForEachFltBlock(plan, count, [&](int32_t, const FltBlock& block) {
@@ -80,9 +79,8 @@ ConversionReport FltToPrg(const std::string& planPath, const std::string& output
         },
         [&] {
             out.Close();
-            SetConversionResult(out.Path(), kKindAcsGps);
+            return ConversionReport{out.Path(), kKindAcsGps, !usable};
         });
-    return {out.Path(), kKindAcsGps, !usable};
 }
 
 }  // namespace kestrova::conversion

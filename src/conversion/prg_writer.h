@@ -16,9 +16,10 @@ ACSREC FpfAcsRecord(const PuntiVolo& waypoint);
 ACSREC FltAcsRecord(const FltBlock& block);
 
 // Both write "FS98.prg" into the output directory (the system's temporary
-// directory when none is given) and set the conversion result to it, kind 1.
+// directory when none is given), kind 1.
 // "Bad File Format. Check It!" leaves the file empty; a parse error or a
-// missing line throws after the earlier waypoints are written and the result set.
+// missing line throws a ConversionError once the earlier waypoints are
+// written and the file is finished.
 ConversionReport FpfToPrg(const std::string& planPath);
 ConversionReport FpfToPrg(const std::string& planPath, const std::string& outputDirectory);
 ConversionReport FltToPrg(const std::string& planPath);

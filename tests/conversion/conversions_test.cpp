@@ -35,22 +35,28 @@ TEST(FindConversion, SevenConversionsAndNoWinPlannerToFs2000) {
     EXPECT_EQ(KindExtension(kKindFs2000), "pln");
 }
 
-TEST(ConversionResult, ListenerHearsEveryFinishedFrameIncludingOnesThatFailedInTheLoop) {
+TEST(ConversionResult, EveryFinishedFrameIsReportedIncludingOnesThatFailedInTheLoop) {
     const TempDir dir;
     std::vector<std::pair<std::string, int16_t>> heard;
-    SetConversionResultListener([&](const std::string& path, int16_t kind) { heard.emplace_back(path, kind); });
-    FpfToTxt(Fixture("fpf-all-types.fpf"), dir.path());
-    EXPECT_THROW(FpfToPrg(Fixture("fpf-empty-vor-frequency.fpf"), dir.path()), Error);
-    FltToFsn(Fixture("flt-route.flt"), dir.path());
-    EXPECT_THROW(FpfToPln(Fixture("fpf-count-invalid.fpf"), dir.path()), Error);  // before the loop: not heard
-    FpfToPln(Fixture("fpf-all-types.fpf"), dir.path());
-    SetConversionResultListener(nullptr);
+    const auto run = [&](Conversion convert, const std::string& plan) {
+        try {
+            const ConversionReport report = convert(plan, dir.path());
+            heard.emplace_back(report.outputFile, report.kind);
+        } catch (const ConversionError& e) {
+            heard.emplace_back(e.Report().outputFile, e.Report().kind);
+            throw;
+        }
+    };
+    run(&FpfToTxt, Fixture("fpf-all-types.fpf"));
+    EXPECT_THROW(run(&FpfToPrg, Fixture("fpf-empty-vor-frequency.fpf")), Error);
+    run(&FltToFsn, Fixture("flt-route.flt"));
+    EXPECT_THROW(run(&FpfToPln, Fixture("fpf-count-invalid.fpf")), Error);  // before the loop: not heard
+    run(&FpfToPln, Fixture("fpf-all-types.fpf"));
 
     const std::vector<std::pair<std::string, int16_t>> expected = {
         {dir.File("FS98.txt"), 2}, {dir.File("FS98.prg"), 1}, {dir.File("Altam.fsn"), 3}, {dir.File("FS98.pln"), 4}};
     EXPECT_EQ(heard, expected);
-    EXPECT_EQ(LastOutputFile(), dir.File("FS98.pln"));
-    EXPECT_EQ(LastOutputKind(), 4);
+    EXPECT_EQ(heard.back(), std::make_pair(dir.File("FS98.pln"), int16_t{4}));
 }
 
 TEST(ConversionResult, DefaultOutputIsThePrivateTemporaryDirectory) {

@@ -169,15 +169,16 @@ TEST(FsnConversions, NoFileWhenThePlanCannotBeReadOrTheFileCreated) {
          "Cannot create file " + dir.File("missing") + "/Altam.fsn"},
     };
     for (const auto& row : rows) {
-        SetConversionResult("", 0);
+        bool reported = false;
         try {
             row.convert(row.plan, row.outputDirectory);
             ADD_FAILURE() << row.plan;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), row.error);
+            reported = dynamic_cast<const ConversionError*>(&e) != nullptr;
         }
         EXPECT_FALSE(std::filesystem::exists(dir.File("Altam.fsn")));
-        EXPECT_EQ(LastOutputFile(), "");
+        EXPECT_FALSE(reported);
     }
 }
 

@@ -122,15 +122,16 @@ TEST(FpfToPrg, FailuresBeforeTheLoopLeaveAnEmptyFileAndNoResult) {
              {dir.File("absent.fpf"), "Cannot open file " + dir.File("absent.fpf")},
          }) {
         WriteBytes(dir.File("FS98.prg"), "old content");
-        SetConversionResult("", 0);
+        bool reported = false;
         try {
             FpfToPrg(plan, dir.path());
             ADD_FAILURE() << plan;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), error);
+            reported = dynamic_cast<const ConversionError*>(&e) != nullptr;
         }
         EXPECT_EQ(ReadBytes(dir.File("FS98.prg")), "") << "created or truncated first";
-        EXPECT_EQ(LastOutputFile(), "");
+        EXPECT_FALSE(reported);
     }
 }
 

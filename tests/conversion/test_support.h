@@ -69,7 +69,7 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
 struct RunOutcome {
     ConversionReport report;
     std::string error;         // what() of the error that ended it, if any
-    bool resultSet = false;    // SetConversionResult was called with the output
+    bool resultSet = false;    // the conversion reported the output, also through its ConversionError
     bool outputExists = false;
     std::string output;        // the output file's bytes
 };
@@ -77,14 +77,18 @@ struct RunOutcome {
 inline RunOutcome RunConversion(Conversion convert, const std::string& planPath, const TempDir& dir,
                                 const std::string& fileName, int16_t kind) {
     std::filesystem::remove(dir.File(fileName));
-    SetConversionResult("", 0);
     RunOutcome outcome;
+    ConversionReport reported;
     try {
         outcome.report = convert(planPath, dir.path());
+        reported = outcome.report;
+    } catch (const ConversionError& e) {
+        outcome.error = e.what();
+        reported = e.Report();
     } catch (const Error& e) {
         outcome.error = e.what();
     }
-    outcome.resultSet = LastOutputFile() == dir.File(fileName) && LastOutputKind() == kind;
+    outcome.resultSet = reported.outputFile == dir.File(fileName) && reported.kind == kind;
     outcome.outputExists = std::filesystem::exists(dir.File(fileName));
     if (outcome.outputExists) outcome.output = ReadBytes(dir.File(fileName));
     return outcome;
