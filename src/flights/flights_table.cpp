@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "core/error.h"
-#include "core/lines.h"
 #include "core/messages.h"
 #include "core/names.h"
 #include "flights/flights_file.h"
+#include "navlog/select_plan.h"
 #include "platform/platform.h"
 
 namespace kestrova {
@@ -22,8 +22,7 @@ namespace {
 constexpr const char* kFileName = names::kFlightsTable;
 constexpr const char* kSelect = "SELECT rowid, ID, DESCRIZIONE, PIANO_DI_VOLO, TIPO FROM ClientDataSet1";
 
-using Param = std::variant<std::string, int64_t>;
-using Params = std::vector<std::pair<const char*, Param>>;
+using Params = FlightsSqlParams;
 
 std::string ColumnString(sqlite3_stmt* stmt, int column) {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
@@ -272,13 +271,7 @@ std::string FlightsTable::VisibleWhere(const std::string& extra) const {
     return where.empty() ? std::string() : " WHERE " + where;
 }
 
-std::optional<FlightRecord> FlightsTable::QueryOne(const std::string& sql, const std::vector<std::string>& texts,
-                                                   const std::vector<int64_t>& numbers) {
-    // texts bind :key (then :type is added from the filter); numbers bind :rowid.
-    Params params;
-    if (typeFilter_) params.emplace_back(":type", *typeFilter_);
-    if (!texts.empty()) params.emplace_back(":key", texts[0]);
-    if (!numbers.empty()) params.emplace_back(":rowid", numbers[0]);
+std::optional<FlightRecord> FlightsTable::QueryOne(const std::string& sql, const Params& params) {
     sqlite3_stmt* stmt = Statement(sql);
     if (!Bind(stmt, params)) ThrowRead();
     const int rc = sqlite3_step(stmt);
@@ -293,20 +286,34 @@ std::optional<FlightRecord> FlightsTable::QueryOne(const std::string& sql, const
     return result;
 }
 
+std::optional<FlightRecord> FlightsTable::SeekVisible(Seek seek, const std::string& key, int64_t rowid) {
+    const std::string col = OrderColumn();
+    const std::string place = "(" + col + ", rowid)";
+    std::string where;
+    bool backwards = false;
+    switch (seek) {
+        case Seek::First: break;
+        case Seek::Last: backwards = true; break;
+        case Seek::After: where = place + " > (:key, :rowid)"; break;
+        case Seek::From: where = place + " >= (:key, :rowid)"; break;
+        case Seek::Before:
+            where = place + " < (:key, :rowid)";
+            backwards = true;
+            break;
+        case Seek::KeyOrAfter: where = col + " >= :key"; break;
+    }
+    Params params;
+    if (typeFilter_) params.emplace_back(":type", *typeFilter_);
+    params.emplace_back(":key", key);
+    params.emplace_back(":rowid", rowid);
+    return QueryOne(std::string(kSelect) + VisibleWhere(where) + " ORDER BY " + col +
+                        (backwards ? " DESC, rowid DESC" : ", rowid") + " LIMIT 1",
+                    params);
+}
+
 std::optional<FlightRecord> FlightsTable::ReadRecord(int64_t rowid) {
     CheckOpen();
-    sqlite3_stmt* stmt = Statement(std::string(kSelect) + " WHERE rowid = :rowid");
-    if (!Bind(stmt, {{":rowid", rowid}})) ThrowRead();
-    const int rc = sqlite3_step(stmt);
-    std::optional<FlightRecord> result;
-    if (rc == SQLITE_ROW) {
-        result = ReadRow(stmt);
-    } else if (rc != SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        ThrowRead();
-    }
-    sqlite3_reset(stmt);
-    return result;
+    return QueryOne(std::string(kSelect) + " WHERE rowid = :rowid", {{":rowid", rowid}});
 }
 
 bool FlightsTable::Land(std::optional<FlightRecord> record) {
@@ -349,17 +356,9 @@ void FlightsTable::Resync() {
     if (!current && currentRowid_ && lastSeen_ && lastSeen_->rowid == *currentRowid_)
         current = FlightRecord{lastSeen_->rowid, lastSeen_->id, lastSeen_->description, {}, lastSeen_->type};
     currentRowid_.reset();
-    const std::string col = OrderColumn();
     std::optional<FlightRecord> found;
-    if (current) {
-        found = QueryOne(std::string(kSelect) + VisibleWhere("(" + col + ", rowid) >= (:key, :rowid)") + " ORDER BY " +
-                             col + ", rowid LIMIT 1",
-                         {OrderValue(*current)}, {current->rowid});
-    }
-    if (!found) {
-        const char* direction = current ? " DESC, rowid DESC" : ", rowid";
-        found = QueryOne(std::string(kSelect) + VisibleWhere("") + " ORDER BY " + col + direction + " LIMIT 1", {}, {});
-    }
+    if (current) found = SeekVisible(Seek::From, OrderValue(*current), current->rowid);
+    if (!found) found = SeekVisible(current ? Seek::Last : Seek::First);
     Land(std::move(found));
 }
 
@@ -413,8 +412,7 @@ void FlightsTable::ClearTypeFilter() {
 bool FlightsTable::First() {
     CheckOpen();
     CheckBrowseMode();
-    const std::string col = OrderColumn();
-    auto found = QueryOne(std::string(kSelect) + VisibleWhere("") + " ORDER BY " + col + ", rowid LIMIT 1", {}, {});
+    auto found = SeekVisible(Seek::First);
     bof_ = true;
     eof_ = !found;
     if (!found) currentRowid_.reset();
@@ -424,9 +422,7 @@ bool FlightsTable::First() {
 bool FlightsTable::Last() {
     CheckOpen();
     CheckBrowseMode();
-    const std::string col = OrderColumn();
-    auto found =
-        QueryOne(std::string(kSelect) + VisibleWhere("") + " ORDER BY " + col + " DESC, rowid DESC LIMIT 1", {}, {});
+    auto found = SeekVisible(Seek::Last);
     eof_ = true;
     bof_ = !found;
     if (!found) currentRowid_.reset();
@@ -441,10 +437,7 @@ bool FlightsTable::Next() {
         eof_ = true;
         return false;
     }
-    const std::string col = OrderColumn();
-    auto found = QueryOne(std::string(kSelect) + VisibleWhere("(" + col + ", rowid) > (:key, :rowid)") + " ORDER BY " +
-                              col + ", rowid LIMIT 1",
-                          {OrderValue(*current)}, {current->rowid});
+    auto found = SeekVisible(Seek::After, OrderValue(*current), current->rowid);
     bof_ = false;
     eof_ = !found;
     return Land(std::move(found));
@@ -458,10 +451,7 @@ bool FlightsTable::Prior() {
         bof_ = true;
         return false;
     }
-    const std::string col = OrderColumn();
-    auto found = QueryOne(std::string(kSelect) + VisibleWhere("(" + col + ", rowid) < (:key, :rowid)") + " ORDER BY " +
-                              col + " DESC, rowid DESC LIMIT 1",
-                          {OrderValue(*current)}, {current->rowid});
+    auto found = SeekVisible(Seek::Before, OrderValue(*current), current->rowid);
     eof_ = false;
     bof_ = !found;
     return Land(std::move(found));
@@ -479,9 +469,7 @@ bool FlightsTable::MoveTo(int64_t rowid) {
 bool FlightsTable::FindNearest(const std::string& text) {
     CheckOpen();
     CheckBrowseMode();
-    const std::string col = OrderColumn();
-    auto found = QueryOne(
-        std::string(kSelect) + VisibleWhere(col + " >= :key") + " ORDER BY " + col + ", rowid LIMIT 1", {text}, {});
+    auto found = SeekVisible(Seek::KeyOrAfter, text);
     bof_ = eof_ = false;
     if (found) return Land(std::move(found));
     return Last();
@@ -687,16 +675,10 @@ bool FlightsTable::Delete() {
     DropAnchors();
     if (rc != SQLITE_DONE) ThrowWrite();
     // Resync from the deleted record's place: the one after it, else the last.
-    const std::string col = OrderColumn();
     currentRowid_.reset();
-    auto found = QueryOne(std::string(kSelect) + VisibleWhere("(" + col + ", rowid) > (:key, :rowid)") + " ORDER BY " +
-                              col + ", rowid LIMIT 1",
-                          {OrderValue(*current)}, {current->rowid});
+    auto found = SeekVisible(Seek::After, OrderValue(*current), current->rowid);
     bof_ = eof_ = false;
-    if (!found) {
-        found = QueryOne(std::string(kSelect) + VisibleWhere("") + " ORDER BY " + col + " DESC, rowid DESC LIMIT 1", {},
-                         {});
-    }
+    if (!found) found = SeekVisible(Seek::Last);
     Land(std::move(found));
     return true;
 }
@@ -733,7 +715,7 @@ std::string TDM::Shutdown() {
 
 void SaveToReportLog(const FlightsTable& table, const std::string& workingDirectory, const std::string& logText) {
     table.CheckOpen();
-    platform::SaveLines(platform::FindFileNoCase(workingDirectory, names::kReportLog), SplitLines(logText));
+    navlog::WriteReportLog(workingDirectory, logText);
 }
 
 }  // namespace kestrova

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "flights/flights_file.h"
@@ -36,6 +38,9 @@ struct FlightRow {
 };
 
 enum class FlightField { Id, Description, Plan, Type };
+
+// Named parameters of a flights query and their values.
+using FlightsSqlParams = std::vector<std::pair<const char*, std::variant<std::string, int64_t>>>;
 enum class FlightsOrder { Id, Description };
 enum class FlightsState { Browse, Edit, Insert };
 
@@ -176,8 +181,18 @@ private:
     FlightsTable(sqlite3* db, std::string path);
     void Close() noexcept;
     sqlite3_stmt* Statement(const std::string& sql);
-    std::optional<FlightRecord> QueryOne(const std::string& sql, const std::vector<std::string>& texts,
-                                         const std::vector<int64_t>& numbers);
+    // The first row of a query, its named parameters bound (those it does not use are skipped).
+    std::optional<FlightRecord> QueryOne(const std::string& sql, const FlightsSqlParams& params);
+    // Where the cursor can go among the visible records, in the ordering.
+    enum class Seek {
+        First,
+        Last,
+        After,       // the first after (key, rowid)
+        From,        // the first at or after (key, rowid)
+        Before,      // the last before (key, rowid)
+        KeyOrAfter,  // the first whose ordering field is the key or sorts after it
+    };
+    std::optional<FlightRecord> SeekVisible(Seek seek, const std::string& key = {}, int64_t rowid = 0);
     std::string VisibleWhere(const std::string& extra) const;
     const char* OrderColumn() const;
     const std::string& OrderValue(const FlightRecord& record) const;

@@ -22,8 +22,14 @@ void PrepareLog(SelectPlanState& state, Planner planner, const AppContext& conte
         WinPlanner(state, context, locale, date);
 }
 
-std::string ReportLogPath(const AppContext& context) {
-    return platform::FindFileNoCase(context.workingDirectory, names::kReportLog);
+std::string ReportLogPath(const AppContext& context) { return ReportLogPath(context.workingDirectory); }
+
+std::string ReportLogPath(const std::string& workingDirectory) {
+    return platform::FindFileNoCase(workingDirectory, names::kReportLog);
+}
+
+void WriteReportLog(const std::string& workingDirectory, const std::string& logText) {
+    platform::SaveLines(ReportLogPath(workingDirectory), SplitLines(logText));
 }
 
 StoredFlight StoredFlightFields(SelectPlanState& state, const std::string& flightId) {

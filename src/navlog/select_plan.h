@@ -39,6 +39,12 @@ void PrepareLog(SelectPlanState& state, Planner planner, const AppContext& conte
 // "Report.log" of the working directory (an existing file of another letter
 // case is the same file).
 std::string ReportLogPath(const AppContext& context);
+std::string ReportLogPath(const std::string& workingDirectory);
+
+// Writes a stored log back as Report.log of the working directory, each line
+// ended by CR LF, replacing the file atomically; an empty text gives an empty
+// file. Throws Error("Cannot create file <path>").
+void WriteReportLog(const std::string& workingDirectory, const std::string& logText);
 
 // The fields of the flights record that stores the log just prepared: ID,
 // DESCRIZIONE (departure, one blank, arrival of the working record),
