@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/screen_registry.h"
+
 namespace kestrova::ui {
 
 QToolButton* IconButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon,
@@ -39,6 +41,11 @@ void Screen::hideEvent(QHideEvent* event) {
     if (event->spontaneous()) return;
     FormHide();
     emit Hidden();
+}
+
+void Screen::ReportStatus(const QString& text) {
+    // The screen area is the parent of every registered screen.
+    if (auto* area = qobject_cast<ScreenArea*>(parentWidget())) emit area->StatusMessage(text);
 }
 
 void Screen::ShowPlaceholder(const QString& caption) {

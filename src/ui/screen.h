@@ -53,6 +53,9 @@ protected:
     virtual void FormShow() {}
     virtual void FormHide() {}
 
+    // Tells the pilot in the main window's status bar that an action is done.
+    void ReportStatus(const QString& text);
+
     // A screen whose controls are still to come shows this caption, centred.
     void ShowPlaceholder(const QString& caption);
 

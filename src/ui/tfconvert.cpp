@@ -172,6 +172,21 @@ void TFConvert::FEditBrowseClick() {
     FEdit->setText(picked);
 }
 
+bool TFConvert::OpenPlan(const QString& path) {
+    const bool winPlanner = QFileInfo(path).suffix().compare(QLatin1String("flt"), Qt::CaseInsensitive) == 0;
+    fromItems_->button(winPlanner ? 1 : 0)->setChecked(true);
+    browseFileName_ = path;
+    browseDirectory_ = QFileInfo(path).absolutePath();
+    FEdit->setText(path);
+    try {
+        LoadIntoMemo(path);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(this, e.what());
+        return false;
+    }
+    return true;
+}
+
 void TFConvert::LMDSpeedButton2Click() {
     if (FEdit->text().isEmpty()) return;
     try {

@@ -60,6 +60,12 @@ public slots:
     void LMDSpeedButton2Click();
     void LMDSpeedButton1Click();
 
+    // A plan handed in from the desktop: From follows its extension (.flt
+    // WinPlanner, else FlightPlanner), the field and the dialog take its
+    // name and the view shows it, so Convert runs on it at once. False,
+    // after the message, when it cannot be read.
+    bool OpenPlan(const QString& path);
+
 protected:
     void FormShow() override;
 
