@@ -31,6 +31,10 @@ struct ScreenServices {
 // chain and hidden until the registry shows it. FormShow and FormHide run when
 // the registry shows or hides it, not when the whole window is minimised or
 // restored.
+// The desktop theme's icon for what the style's icon shows, else our own
+// drawing where the style's vanishes on a dark palette, else the style's.
+QIcon ButtonIcon(const QWidget* widget, QStyle::StandardPixmap icon);
+
 // An icon-only tool button with the style's standard icon at iconSize (the
 // style's own size when empty). Its hint is the tooltip and also what a screen
 // reader says.

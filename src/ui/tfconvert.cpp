@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -213,6 +214,7 @@ void TFConvert::LMDSpeedButton1Click() {
         if (report->badFileFormat) ShowErrorMessage(this, msg::kBadFileFormat);
         // The FSNavigator file is binary: the view keeps what it showed.
         if (report->kind != conversion::kKindFsNavigator) LoadIntoMemo(PathText(report->outputFile));
+        ReportStatus(tr("Converted to %1").arg(QFileInfo(PathText(report->outputFile)).fileName()));
         OfferToSave(report->outputFile, report->kind);
     } catch (const std::exception& e) {
         ShowErrorMessage(this, e.what());
@@ -235,6 +237,7 @@ void TFConvert::OfferToSave(const std::string& output, int kind) {
     const QString target = saveDialog(request);
     if (target.isEmpty()) return;
     conversion::SaveConvertedFile(output, PathBytes(target), conversion::Leftover::Recycle);
+    ReportStatus(tr("%1 written").arg(QDir::toNativeSeparators(target)));
 }
 
 }  // namespace kestrova::ui

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,6 +46,45 @@ constexpr NavigatorEntry kNavigator[] = {
     {QStyle::SP_FileDialogNewFolder, "Insert record"}, {QStyle::SP_TrashIcon, "Delete record"},
     {QStyle::SP_FileDialogDetailedView, "Edit record"}, {QStyle::SP_DialogApplyButton, "Post edit"},
     {QStyle::SP_DialogCancelButton, "Cancel edit"}, {QStyle::SP_FileDialogContentsView, "Search"},
+};
+
+// Sizes the grid's columns to their content at any font size and scale: ID
+// and Type to what they hold, DESCRIPTION to the rest of the width but never
+// narrower than its title, so no title is cut (a scroll bar comes instead).
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView* grid) : QObject(grid), grid_(grid) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);  // its width is known after the grid's resize
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, &ColumnFitter::Fit);
+        connect(grid->model(), &QAbstractItemModel::dataChanged, this, &ColumnFitter::Fit);
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched == grid_ || watched == grid_->viewport()) && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                 event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            Fit();
+        return false;
+    }
+
+private:
+    int Needed(int column) const {
+        return std::max(grid_->horizontalHeader()->sectionSizeHint(column), static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(column));
+    }
+
+    void Fit() {
+        const int id = Needed(FlightsModel::ColumnId);
+        const int type = Needed(FlightsModel::ColumnType);
+        const int rest = grid_->viewport()->width() - id - type;
+        grid_->setColumnWidth(FlightsModel::ColumnId, id);
+        grid_->setColumnWidth(FlightsModel::ColumnType, type);
+        grid_->setColumnWidth(FlightsModel::ColumnDescription,
+                              std::max(grid_->horizontalHeader()->sectionSizeHint(FlightsModel::ColumnDescription), rest));
+    }
+
+    QTableView* grid_;
 };
 
 const char* const kTypeItems[] = {"All", "Business", "Touristic", "National", "International"};
@@ -155,10 +195,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->setColumnWidth(FlightsModel::ColumnId, 110);
-    DBGrid1->setColumnWidth(FlightsModel::ColumnDescription, 150);
-    DBGrid1->setColumnWidth(FlightsModel::ColumnType, 40);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(FlightsModel::ColumnDescription, QHeaderView::Stretch);
+    new ColumnFitter(DBGrid1);
     DBGrid1->setMinimumHeight(120);
     middle->addWidget(DBGrid1, 1);
 
@@ -249,7 +286,7 @@ void TFDBVoli::FormShow() {
     ShowRecord();
 }
 
-void TFDBVoli::Act(bool reload, const std::function<void()>& action) {
+bool TFDBVoli::Act(bool reload, const std::function<void()>& action) {
     model_->FinishEdit();
     FlightsTable& table = Table();
     try {
@@ -263,10 +300,11 @@ void TFDBVoli::Act(bool reload, const std::function<void()>& action) {
         if (reload) model_->Reload();
         ShowRecord();
         ShowErrorMessage(this, e.what());
-        return;
+        return false;
     }
     if (reload) model_->Reload();
     ShowRecord();
+    return true;
 }
 
 void TFDBVoli::ShowRecord() {
@@ -355,7 +393,13 @@ void TFDBVoli::ExportButtonClick() {
     const QString file = chooseExportFile(this, PathText(workingDirectory_));
     if (file.isEmpty()) return;
     // What the grid shows, in its order, as `kestrova-cli flights export --csv` writes it.
-    Act(false, [&] { WriteFlightsCsv(PathBytes(file), Table().VisibleRecordsWithPlans()); });
+    int count = 0;
+    const bool written = Act(false, [&] {
+        const auto records = Table().VisibleRecordsWithPlans();
+        WriteFlightsCsv(PathBytes(file), records);
+        count = static_cast<int>(records.size());
+    });
+    if (written) ReportStatus(tr("%n flight(s) exported to %1", "", count).arg(QFileInfo(file).fileName()));
 }
 
 void TFDBVoli::LMDSpeedButton2Click() {
@@ -372,6 +416,7 @@ void TFDBVoli::LMDSpeedButton2Click() {
             ~Empty() { s->clear(); }
         } empty{S};
         SaveToReportLog(table, workingDirectory_, log);
+        ReportStatus(tr("Report.log written"));
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }

@@ -72,7 +72,8 @@ private:
     // Runs a user action on the table: shows its error, then brings every
     // control back in line with the table. reload: the set of visible records
     // may have changed.
-    void Act(bool reload, const std::function<void()>& action);
+    // True when the action ran without an error.
+    bool Act(bool reload, const std::function<void()>& action);
     void ShowRecord();
     void ShowStatus(int row);  // row: the grid's row of the current record
     void GridRowChosen(int row);

@@ -71,6 +71,7 @@ void TFPilot::BSaveClick() {
         settings_.WriteSetting(kSection, "Pilot", ToBytes(EPilot->text()));
         settings_.WriteSetting(kSection, "PilotID", ToBytes(EId->text()));
         settings_.WriteSetting(kSection, "PilotNum", ToBytes(EPilotN->text()));
+        ReportStatus(tr("Pilot information saved: new logs carry it from the next start"));
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }

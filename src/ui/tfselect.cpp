@@ -161,6 +161,7 @@ void TFSelect::ShowState() {
 void TFSelect::LMDSpeedButton1Click() {
     const navlog::Planner planner =
         LMDRADIOItems->checkedId() == kFlightPlanner ? navlog::Planner::FlightPlanner : navlog::Planner::WinPlanner;
+    std::string storedId;
     try {
         // What the pilot typed into the shown text is what the FlightPlanner
         // reader looks at first.
@@ -170,9 +171,10 @@ void TFSelect::LMDSpeedButton1Click() {
         state_.s = std::move(typed);
         const LocaleFormats locale = platform::CurrentLocaleFormats();
         PrepareAndStoreLog(state_, planner, services_.context, locale, navlog::DateText(platform::CurrentDateTime(), locale),
-                           CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this] {
+                           CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this, &storedId] {
                                ShowState();  // the log is there before the ID is asked
-                               return AskFlightId();
+                               storedId = AskFlightId();
+                               return storedId;
                            });
     } catch (const Error& e) {
         ShowState();  // a failed reader may have built part of the log
@@ -180,6 +182,8 @@ void TFSelect::LMDSpeedButton1Click() {
         return;
     }
     ShowState();
+    ReportStatus(CheckDb->isChecked() ? tr("Report.log written; flight %1 stored").arg(ToQString(storedId))
+                                      : tr("Report.log written"));
 }
 
 std::string TFSelect::AskFlightId() {

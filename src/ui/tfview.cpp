@@ -420,6 +420,7 @@ bool TFView::Save1Click() {
         return false;
     }
     LMDMemo1->document()->setModified(false);
+    ReportStatus(tr("%1 saved").arg(NameWithoutDirectory(fileName_)));
     return true;
 }
 
@@ -454,6 +455,7 @@ void TFView::LMDSpeedButton1Click() {
         cursor.endEditBlock();
     }
     for (const std::string& message : result.messages) ShowErrorMessage(this, message);
+    if (result.changed) ReportStatus(tr("Log updated from FS98.log: save it to keep the changes"));
 }
 
 void TFView::SetMailHandOff(std::unique_ptr<platform::MailHandOff> mail) { mail_ = std::move(mail); }
@@ -469,7 +471,11 @@ void TFView::LMDSpeedButton2Click() {
         sent = mail_ != nullptr && mail_->Send(ToBytes(text));
         QApplication::restoreOverrideCursor();
     }
-    if (!sent) ShowErrorMessage(this, msg::kErrorSendingMail);
+    if (!sent) {
+        ShowErrorMessage(this, msg::kErrorSendingMail);
+        return;
+    }
+    ReportStatus(tr("Log handed to the mail program"));
 }
 
 void TFView::LMDMemo1CursorPosChanged() {
