@@ -59,7 +59,7 @@ void ShowErrorMessage(QWidget* parent, std::string_view text) {
 }
 
 void ShowErrorText(QWidget* parent, const QString& text) {
-    Show(parent, QMessageBox::Critical, msg::kCaptionError, text, QString());
+    Show(parent, QMessageBox::Critical, msg::kCaptionError, text, ErrorAdvice(text.toStdString()));
 }
 
 void ShowWarningMessage(QWidget* parent, std::string_view text) {

@@ -56,6 +56,7 @@ public:
     explicit ColumnFitter(QTableView* grid) : QObject(grid), grid_(grid) {
         grid->installEventFilter(this);
         grid->viewport()->installEventFilter(this);  // its width is known after the grid's resize
+        grid->horizontalHeader()->installEventFilter(this);
         connect(grid->model(), &QAbstractItemModel::modelReset, this, &ColumnFitter::Fit);
         connect(grid->model(), &QAbstractItemModel::dataChanged, this, &ColumnFitter::Fit);
         Fit();
@@ -63,7 +64,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((watched == grid_ || watched == grid_->viewport()) && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        if ((watched == grid_ || watched == grid_->viewport() || watched == grid_->horizontalHeader()) &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
                                  event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
             Fit();
         return false;

@@ -92,6 +92,7 @@ TFMain::TFMain(TDM& dm, const std::string& settingsPath, QWidget* parent)
     setWindowIcon(DrawnIcon(IconKind::Application));
     setAcceptDrops(true);
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    manualPath = InstalledManual();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +169,11 @@ void TFMain::BuildMenus() {
     AddAction(file, QStringLiteral("actionExportFlights"), tr("&Export Flights..."), QKeySequence(tr("Ctrl+E")),
               [this] { ShowAndFind<TFDBVoli>()->ExportButtonClick(); });
     file->addSeparator();
-    QAction* quit = AddAction(file, QStringLiteral("actionQuit"), tr("&Quit"), QKeySequence::Quit, [this] { close(); });
+    // Some platforms bind no key to Quit; Ctrl+Q is what Linux desktops use.
+    const QKeySequence quitKeys = QKeySequence::keyBindings(QKeySequence::Quit).isEmpty()
+                                      ? QKeySequence(tr("Ctrl+Q"))
+                                      : QKeySequence(QKeySequence::Quit);
+    QAction* quit = AddAction(file, QStringLiteral("actionQuit"), tr("&Quit"), quitKeys, [this] { close(); });
     quit->setMenuRole(QAction::QuitRole);
 
     // The eight screens in the order of their indexes, named as in the
@@ -192,27 +197,26 @@ void TFMain::BuildMenus() {
     aboutQt->setMenuRole(QAction::AboutQtRole);
 }
 
-QUrl TFMain::ManualUrl() {
+QString TFMain::InstalledManual() {
     // Installed with the package beside the man pages; a build runs from its own tree.
     const QDir bin(QCoreApplication::applicationDirPath());
     for (const QString& candidate : {bin.filePath("../share/doc/kestrova/README.md"),
                                      QStringLiteral("/usr/share/doc/kestrova/README.md")}) {
-        if (QFileInfo(candidate).isFile()) return QUrl::fromLocalFile(QFileInfo(candidate).canonicalFilePath());
+        if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath();
     }
-    return QUrl();
+    return QString();
 }
 
 void TFMain::ShowManual() {
-    const QUrl url = ManualUrl();
-    if (url.isEmpty()) {
+    if (manualPath.isEmpty() || !QFileInfo(manualPath).isFile()) {
         ShowStatus(tr("The manual is not installed here: see \"man kestrova\" or README.md in the sources."));
         return;
     }
-    if (!openUrl(url)) {
-        ShowStatus(tr("No program opens %1: install a text viewer, or see \"man kestrova\".").arg(url.toLocalFile()));
+    if (!openUrl(QUrl::fromLocalFile(manualPath))) {
+        ShowStatus(tr("No program opens %1: install a text viewer, or see \"man kestrova\".").arg(manualPath));
         return;
     }
-    ShowStatus(tr("Manual opened: %1").arg(url.toLocalFile()));
+    ShowStatus(tr("Manual opened: %1").arg(manualPath));
 }
 
 void TFMain::ShowStatus(const QString& text) { statusBar_->showMessage(text); }
@@ -243,9 +247,8 @@ void TFMain::OpenFile(const QString& path) {
 }
 
 void TFMain::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls() && std::any_of(data->urls().cbegin(), data->urls().cend(),
-                                       [](const QUrl& url) { return url.isLocalFile(); }))
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); }))
         event->acceptProposedAction();
 }
 

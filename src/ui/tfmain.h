@@ -56,8 +56,9 @@ public:
 
     // Opens the manual: a seam for the tests; the desktop's viewer otherwise.
     std::function<bool(const QUrl&)> openUrl;
-    // The installed manual (README), or an empty URL when none is found.
-    static QUrl ManualUrl();
+    // The manual Help opens: the installed README, empty when none is found.
+    QString manualPath;
+    static QString InstalledManual();
 
 public slots:
     void ShowScreen(const QString& key);
