@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -25,17 +28,31 @@ namespace {
 
 // Saves the main window once it is on the screen, then ends the run. The
 // picture is read back from the display, so it shows what a user would see.
-void TakeScreenshotAndQuit(TFMain& window, const QString& path) {
+void TakeScreenshotAndQuit(TFMain& window, const QString& path, const QString& menuTitle) {
     auto* poll = new QTimer(&window);
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, &window, [&window, path, poll] {
         if (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) return;
         poll->stop();
         poll->deleteLater();
+        QMenu* menu = nullptr;
+        for (QAction* action : window.MenuBar()->actions())
+            if (!menuTitle.isEmpty() && action->text().remove('&') == menuTitle) {
+                menu = action->menu();
+                window.MenuBar()->setActiveAction(action);
+            }
         // Give the first paint time to reach the display.
-        QTimer::singleShot(700, &window, [&window, path] {
+        QTimer::singleShot(700, &window, [&window, path, menu] {
             QImage image;
-            if (QScreen* screen = window.screen()) image = screen->grabWindow(window.winId()).toImage();
+            if (QScreen* screen = window.screen()) {
+                if (menu != nullptr && menu->isVisible()) {
+                    // The open menu is a window of its own: read the screen around both.
+                    const QRect both = window.frameGeometry().united(menu->geometry());
+                    image = screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()).toImage();
+                } else {
+                    image = screen->grabWindow(window.winId()).toImage();
+                }
+            }
             if (image.isNull()) image = window.grab().toImage();  // platforms that cannot read back
             const bool saved = image.save(path, "PNG");
             if (!saved) qWarning("kestrova: cannot write the screenshot %s", qPrintable(path));
@@ -82,7 +99,8 @@ StartupOptions ParseStartupArguments(const QStringList& arguments) {
             options.showVersion = true;
         } else if (arg == "--desktop") {
             options.fromDesktop = true;
-        } else if (arg == "--settings" || arg == "--screenshot" || arg == "--screen" || arg == "--workdir") {
+        } else if (arg == "--settings" || arg == "--screenshot" || arg == "--screen" || arg == "--workdir" ||
+                   arg == "--menu") {
             if (i + 1 >= arguments.size()) {
                 options.error = QCoreApplication::translate("kestrova", "%1 needs a value").arg(arg);
                 return options;
@@ -92,6 +110,8 @@ StartupOptions ParseStartupArguments(const QStringList& arguments) {
                 options.settingsPath = PathBytes(value);
             else if (arg == "--screen")
                 options.screen = value;
+            else if (arg == "--menu")
+                options.menu = value;
             else if (arg == "--workdir")
                 options.workDir = QFileInfo(value).absoluteFilePath();
             else
@@ -174,7 +194,7 @@ int RunKestrova(QApplication& app, const StartupOptions& options) {
         }
         window.show();
         if (!options.files.isEmpty()) window.OpenFiles(options.files);
-        if (!options.screenshotPath.isEmpty()) TakeScreenshotAndQuit(window, options.screenshotPath);
+        if (!options.screenshotPath.isEmpty()) TakeScreenshotAndQuit(window, options.screenshotPath, options.menu);
         result = app.exec();
     }
     // The data module ends after the windows; its troubles are still shown.

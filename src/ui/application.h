@@ -13,6 +13,7 @@ struct StartupOptions {
     std::string settingsPath;  // --settings, else where DefaultSettingsPath() finds it
     QString screenshotPath;    // --screenshot: save the main window as PNG and end
     QString screen;            // --screen: the key of the screen to start on ("TFDBVoli")
+    QString menu;              // --menu: with --screenshot, the menu to open first ("File")
     QString workDir;           // --workdir: the folder of the data files
     bool fromDesktop = false;  // --desktop: started by the desktop entry, not from a terminal
     QStringList files;         // files to open, made absolute against the start folder

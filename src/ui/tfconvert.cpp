@@ -23,6 +23,7 @@
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "ui/icons.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/widget_kit.h"
@@ -80,7 +81,9 @@ QGroupBox* RadioGroup(const QString& name, const QString& caption, const QString
 }  // namespace
 
 TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
-    : Screen(QStringLiteral("Conversion Block"), area), workingDirectory_(services.workingDirectory) {
+    : Screen(QStringLiteral("Conversion Block"), area),
+      workingDirectory_(services.workingDirectory),
+      settings_(services.settings) {
     openDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptOpen); };
     saveDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptSave); };
 
@@ -155,7 +158,9 @@ TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
 int TFConvert::FromItemIndex() const { return fromItems_->checkedId(); }
 int TFConvert::ToItemIndex() const { return toItems_->checkedId(); }
 
-void TFConvert::FormShow() { browseDirectory_ = PathText(workingDirectory_); }
+void TFConvert::FormShow() {
+    browseDirectory_ = LastFolder(settings_, QStringLiteral("OpenPlan"), PathText(workingDirectory_));
+}
 
 void TFConvert::FromRadioChange() { browseFilterIndex_ = FromItemIndex() + 2; }
 
@@ -169,6 +174,8 @@ void TFConvert::FEditBrowseClick() {
                                     filters.value(browseFilterIndex_ - 1), QString(), browseFileName_};
     const QString picked = openDialog(request);
     if (picked.isEmpty()) return;
+    KeepFolder(settings_, QStringLiteral("OpenPlan"), picked);
+    browseDirectory_ = QFileInfo(picked).absolutePath();
     browseFileName_ = picked;
     FEdit->setText(picked);
 }
@@ -230,12 +237,15 @@ void TFConvert::LoadIntoMemo(const QString& path) {
 
 void TFConvert::OfferToSave(const std::string& output, int kind) {
     const QStringList filters = NameFilters(QString::fromLatin1(kSaveFilter));
-    const FileDialogRequest request{QStringLiteral("SaveDialog1"), PathText(workingDirectory_), filters,
+    const FileDialogRequest request{QStringLiteral("SaveDialog1"),
+                                    LastFolder(settings_, QStringLiteral("SaveRoute"), PathText(workingDirectory_)),
+                                    filters,
                                     filters.value(kind - 1),
                                     QString::fromStdString(conversion::KindExtension(static_cast<int16_t>(kind))),
                                     QString()};
     const QString target = saveDialog(request);
     if (target.isEmpty()) return;
+    KeepFolder(settings_, QStringLiteral("SaveRoute"), target);
     conversion::SaveConvertedFile(output, PathBytes(target), conversion::Leftover::Recycle);
     ReportStatus(tr("%1 written").arg(QDir::toNativeSeparators(target)));
 }

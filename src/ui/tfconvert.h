@@ -74,6 +74,7 @@ private:
     void OfferToSave(const std::string& output, int kind);
 
     std::string workingDirectory_;
+    const SettingsFile& settings_;
     QButtonGroup* fromItems_;
     QButtonGroup* toItems_;
     // The browse dialog's own state: its start folder, its filter position

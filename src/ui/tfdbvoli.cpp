@@ -26,6 +26,7 @@
 #include "flights/flights_csv.h"
 #include "flights/flights_table.h"
 #include "ui/flights_model.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
@@ -137,6 +138,7 @@ QGroupBox* RadioGroup(const QString& title, const QString& name, const QStringLi
 TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     : Screen(QStringLiteral("DBFlights"), area),
       dm_(services.dm),
+      settings_(services.settings),
       workingDirectory_(services.workingDirectory),
       model_(new FlightsModel(services.dm.ClientDataSet1(), this)),
       typeGroup_(new QButtonGroup(this)),
@@ -392,8 +394,10 @@ void TFDBVoli::TestoChange(const QString& text) {
 }
 
 void TFDBVoli::ExportButtonClick() {
-    const QString file = chooseExportFile(this, PathText(workingDirectory_));
+    const QString file =
+        chooseExportFile(this, LastFolder(settings_, QStringLiteral("ExportFlights"), PathText(workingDirectory_)));
     if (file.isEmpty()) return;
+    KeepFolder(settings_, QStringLiteral("ExportFlights"), file);
     // What the grid shows, in its order, as `kestrova-cli flights export --csv` writes it.
     int count = 0;
     const bool written = Act(false, [&] {

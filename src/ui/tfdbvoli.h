@@ -80,6 +80,7 @@ private:
     void MemoEdited();
 
     TDM& dm_;
+    const SettingsFile& settings_;
     std::string workingDirectory_;
     FlightsModel* model_;
     QButtonGroup* typeGroup_;

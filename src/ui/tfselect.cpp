@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -19,6 +20,7 @@
 #include "flights/prepare_log.h"
 #include "navlog/layout.h"
 #include "platform/platform.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
@@ -130,7 +132,10 @@ TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TFSelect::LMDSpeedButton1Click);
 }
 
-void TFSelect::FormShow() { dialogDirectory_ = PathText(services_.workingDirectory); }
+void TFSelect::FormShow() {
+    dialogDirectory_ = LastFolder(services_.settings, QStringLiteral("OpenNavlog"),
+                                  PathText(services_.workingDirectory));
+}
 
 void TFSelect::LMDRADIOChange(int item) {
     // Each planner's own files come first in the dialog.
@@ -139,7 +144,10 @@ void TFSelect::LMDRADIOChange(int item) {
 
 void TFSelect::FileOpenBrowseClick() {
     const QString chosen = browse_(this, dialogDirectory_, DialogFilters(), filterIndex_);
-    if (!chosen.isEmpty()) FileOpen->setText(chosen);
+    if (chosen.isEmpty()) return;
+    KeepFolder(services_.settings, QStringLiteral("OpenNavlog"), chosen);
+    dialogDirectory_ = QFileInfo(chosen).absolutePath();
+    FileOpen->setText(chosen);
 }
 
 void TFSelect::FileOpenChange(const QString& text) {

@@ -30,6 +30,7 @@
 #include "platform/platform.h"
 #include "review/log_save.h"
 #include "review/log_update.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/lock_keys.h"
 #include "ui/message_box.h"
@@ -364,8 +365,9 @@ bool TFView::OpenF(const QString& path) {
 
 void TFView::openClick() {
     if (!MaySetTextAside()) return;
-    const QString path = chooseOpenFile(PathText(workingDirectory_));
+    const QString path = chooseOpenFile(LastFolder(ini_, QStringLiteral("OpenLog"), PathText(workingDirectory_)));
     if (path.isEmpty()) return;
+    KeepFolder(ini_, QStringLiteral("OpenLog"), path);
     const QString full = QFileInfo(path).absoluteFilePath();
     if (OpenF(full)) mru_.Add(PathBytes(full));
 }

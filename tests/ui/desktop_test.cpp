@@ -301,6 +301,48 @@ private slots:
         }
     }
 
+    void eachDialogOpensWhereItWasLastUsed() {
+        Desk desk;
+        QVERIFY(QDir(desk.dir.path()).mkpath("logs"));
+        QVERIFY(QDir(desk.dir.path()).mkpath("exports"));
+        const QString log = desk.Path("logs/a.log");
+        WriteFileBytes(log, "LOG\r\n");
+        QStringList starts;
+        auto watch = [&](TFMain& window) {
+            window.Registry().Find<TFView>()->chooseOpenFile = [&](const QString& start) {
+                starts << QDir(start).canonicalPath();
+                return log;
+            };
+            window.Registry().Find<TFDBVoli>()->chooseExportFile = [&](QWidget*, const QString& start) {
+                starts << QDir(start).canonicalPath();
+                return desk.Path("exports/f.csv");
+            };
+        };
+        watch(*desk.window);
+        Action(*desk.window, "actionOpenLog")->trigger();
+        Action(*desk.window, "actionExportFlights")->trigger();
+        const QString work = QDir(desk.dir.path()).canonicalPath();
+        QCOMPARE(starts, QStringList({work, work}));
+
+        // The next start: each dialog where it was left.
+        TFMain next(desk.dm, desk.Ini().toStdString());
+        watch(next);
+        starts.clear();
+        next.Registry().Find<TFView>()->openClick();
+        next.Registry().Find<TFDBVoli>()->ExportButtonClick();
+        QCOMPARE(starts, QStringList({work + "/logs", work + "/exports"}));
+
+        // A folder gone since: back to the working folder.
+        QVERIFY(QDir(desk.Path("exports")).removeRecursively());
+        starts.clear();
+        next.Registry().Find<TFDBVoli>()->chooseExportFile = [&](QWidget*, const QString& start) {
+            starts << QDir(start).canonicalPath();
+            return QString();
+        };
+        next.Registry().Find<TFDBVoli>()->ExportButtonClick();
+        QCOMPARE(starts, QStringList({work}));
+    }
+
     void filesReachTheirScreens_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("screen");
