@@ -29,7 +29,7 @@ done
 
 # lintian: no error. The tags it may still report, each explained in README.md
 # ("Installing the Debian package"), are printed for the log.
-lint=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+lint=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
 [ -z "$lint" ] || printf '%s\n' "$lint" | sed 's/^/lintian: /'
 if grep -q '^E: ' <<<"$lint"; then
   echo "check-package: lintian reports errors" >&2

@@ -31,7 +31,7 @@ namespace {
 void TakeScreenshotAndQuit(TFMain& window, const QString& path, const QString& menuTitle) {
     auto* poll = new QTimer(&window);
     poll->setInterval(100);
-    QObject::connect(poll, &QTimer::timeout, &window, [&window, path, poll] {
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, path, poll, menuTitle] {
         if (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) return;
         poll->stop();
         poll->deleteLater();

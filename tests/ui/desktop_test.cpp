@@ -53,7 +53,7 @@ struct Desk {
         window = std::make_unique<TFMain>(dm, Ini().toStdString());
         if (show) {
             window->show();
-            QTest::qWaitForWindowExposed(window.get());
+            if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window did not show");
             window->activateWindow();
         }
     }
