@@ -83,7 +83,9 @@ entry=/usr/share/applications/org.kestrova.Kestrova.desktop
 grep -qx 'Exec=kestrova --desktop %F' "$entry" || { echo "check-package: the desktop entry takes no files" >&2; exit 1; }
 for plan in route.fpf route.flt; do
   printf 'PLAN\r\n' >"$work/$plan"
-  type=$(xdg-mime query filetype "$work/$plan")
+  # As on a GNOME desktop, which asks shared-mime-info's database through gio
+  # (without a desktop xdg-mime falls back to file(1), which knows only text).
+  type=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/$plan")
   case "$plan:$type" in
     *.fpf:application/x-flightplanner-plan | *.flt:application/x-winplanner-plan) ;;
     *) echo "check-package: $plan has the type '$type'" >&2; exit 1 ;;

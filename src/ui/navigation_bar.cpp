@@ -114,7 +114,9 @@ bool NavigationBar::eventFilter(QObject* watched, QEvent* event) {
         button->click();
         return true;
     }
-    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0;
+    int step = 0;
+    if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+    if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
     if (step == 0) return QToolBox::eventFilter(watched, event);
     const QList<QToolButton*> items = Items();
     const qsizetype at = items.indexOf(button);

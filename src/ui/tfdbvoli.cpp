@@ -65,16 +65,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((watched == grid_ || watched == grid_->viewport() || watched == grid_->horizontalHeader()) &&
-            (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                 event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        const bool ours = watched == grid_ || watched == grid_->viewport() || watched == grid_->horizontalHeader();
+        const QEvent::Type type = event->type();
+        if (ours && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange ||
+                     type == QEvent::StyleChange))
             Fit();
         return false;
     }
 
 private:
     int Needed(int column) const {
-        return std::max(grid_->horizontalHeader()->sectionSizeHint(column), static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(column));
+        const auto* view = static_cast<const QAbstractItemView*>(grid_);  // there it is public
+        return std::max(grid_->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
     }
 
     void Fit() {
@@ -83,8 +85,8 @@ private:
         const int rest = grid_->viewport()->width() - id - type;
         grid_->setColumnWidth(FlightsModel::ColumnId, id);
         grid_->setColumnWidth(FlightsModel::ColumnType, type);
-        grid_->setColumnWidth(FlightsModel::ColumnDescription,
-                              std::max(grid_->horizontalHeader()->sectionSizeHint(FlightsModel::ColumnDescription), rest));
+        const int title = grid_->horizontalHeader()->sectionSizeHint(FlightsModel::ColumnDescription);
+        grid_->setColumnWidth(FlightsModel::ColumnDescription, std::max(title, rest));
     }
 
     QTableView* grid_;

@@ -56,6 +56,13 @@ constexpr char kSplitterKey[] = "Splitter";  // the two panes' widths
 // The decorations a window manager usually adds, until the real ones are known.
 constexpr QMargins kFrameGuess(4, 30, 4, 4);
 
+// The platform's keys for a standard action; some platforms bind none to a
+// few of them, and then the keys Linux desktops use stand in.
+QKeySequence StandardOr(QKeySequence::StandardKey key, const char* fallback) {
+    return QKeySequence::keyBindings(key).isEmpty() ? QKeySequence(QString::fromLatin1(fallback))
+                                                    : QKeySequence(key);
+}
+
 // "a,b,c": the whole numbers, or an empty list when any is not one.
 QList<int> Numbers(const std::string& text) {
     QList<int> numbers;
@@ -157,23 +164,21 @@ void TFMain::BuildMenus() {
     QMenu* file = menuBar_->addMenu(tr("&File"));
     AddAction(file, QStringLiteral("actionOpenNavlog"), tr("Open &Navlog..."), QKeySequence(tr("Ctrl+Shift+O")),
               [this] { ShowAndFind<TFSelect>()->FileOpenBrowseClick(); });
-    AddAction(file, QStringLiteral("actionOpenLog"), tr("&Open Log..."), QKeySequence::Open,
+    AddAction(file, QStringLiteral("actionOpenLog"), tr("&Open Log..."), StandardOr(QKeySequence::Open, "Ctrl+O"),
               [this] { ShowAndFind<TFView>()->openClick(); });
     AddAction(file, QStringLiteral("actionOpenPlan"), tr("Open &Plan to Convert..."), QKeySequence(tr("Ctrl+Shift+P")),
               [this] { ShowAndFind<TFConvert>()->FEditBrowseClick(); });
     file->addSeparator();
-    AddAction(file, QStringLiteral("actionSave"), tr("&Save Log"), QKeySequence::Save,
+    AddAction(file, QStringLiteral("actionSave"), tr("&Save Log"), StandardOr(QKeySequence::Save, "Ctrl+S"),
               [this] { ShowAndFind<TFView>()->Save1Click(); });
-    AddAction(file, QStringLiteral("actionSaveAs"), tr("Save Log &As..."), QKeySequence::SaveAs,
+    AddAction(file, QStringLiteral("actionSaveAs"), tr("Save Log &As..."),
+              StandardOr(QKeySequence::SaveAs, "Ctrl+Shift+S"),
               [this] { ShowAndFind<TFView>()->SaveAs1Click(); });
     AddAction(file, QStringLiteral("actionExportFlights"), tr("&Export Flights..."), QKeySequence(tr("Ctrl+E")),
               [this] { ShowAndFind<TFDBVoli>()->ExportButtonClick(); });
     file->addSeparator();
-    // Some platforms bind no key to Quit; Ctrl+Q is what Linux desktops use.
-    const QKeySequence quitKeys = QKeySequence::keyBindings(QKeySequence::Quit).isEmpty()
-                                      ? QKeySequence(tr("Ctrl+Q"))
-                                      : QKeySequence(QKeySequence::Quit);
-    QAction* quit = AddAction(file, QStringLiteral("actionQuit"), tr("&Quit"), quitKeys, [this] { close(); });
+    QAction* quit = AddAction(file, QStringLiteral("actionQuit"), tr("&Quit"), StandardOr(QKeySequence::Quit, "Ctrl+Q"),
+                              [this] { close(); });
     quit->setMenuRole(QAction::QuitRole);
 
     // The eight screens in the order of their indexes, named as in the
@@ -187,7 +192,8 @@ void TFMain::BuildMenus() {
     }
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
-    AddAction(help, QStringLiteral("actionManual"), tr("Kestrova &Manual"), QKeySequence::HelpContents,
+    AddAction(help, QStringLiteral("actionManual"), tr("Kestrova &Manual"),
+              StandardOr(QKeySequence::HelpContents, "F1"),
               [this] { ShowManual(); });
     QAction* about = AddAction(help, QStringLiteral("actionAbout"), tr("&About Kestrova 2000"), QKeySequence(),
                                [this] { ShowAndFind<TFAbout>()->BAboutClick(); });

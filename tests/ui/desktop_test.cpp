@@ -93,13 +93,15 @@ private slots:
         } rows[] = {
             {"actionOpenLog", QKeySequence::Open},        {"actionSave", QKeySequence::Save},
             {"actionSaveAs", QKeySequence::SaveAs},       {"actionManual", QKeySequence::HelpContents},
+            {"actionQuit", QKeySequence::Quit},
         };
         for (const auto& row : rows) {
             QAction* action = Action(*desk.window, row.action);
             QVERIFY2(action != nullptr, row.action);
-            QCOMPARE(action->shortcut(), row.keys);
+            // The platform's own keys where it has them; never none.
+            if (!row.keys.isEmpty()) QCOMPARE(action->shortcut(), row.keys);
+            QVERIFY2(!action->shortcut().isEmpty(), row.action);
         }
-        QVERIFY(!Action(*desk.window, "actionQuit")->shortcut().isEmpty());
         QStringList menus;
         for (QAction* menu : desk.window->MenuBar()->actions()) menus << menu->text();
         QCOMPARE(menus, QStringList({"&File", "&View", "&Help"}));
