@@ -1,10 +1,10 @@
 #include "ui/dialog_folders.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "core/error.h"
 #include "settings/settings_file.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -16,15 +16,14 @@ constexpr char kSection[] = "Folders";
 
 QString LastFolder(const SettingsFile& settings, const QString& dialog, const QString& fallback) {
     const std::string kept = settings.ReadSetting(kSection, dialog.toStdString(), "");
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(kept));
+    const QString folder = PathText(kept);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
 }
 
 void KeepFolder(const SettingsFile& settings, const QString& dialog, const QString& chosenFile) {
     if (chosenFile.isEmpty()) return;
-    const QByteArray folder = QFile::encodeName(QFileInfo(chosenFile).absolutePath());
     try {
-        settings.WriteSetting(kSection, dialog.toStdString(), folder.toStdString());
+        settings.WriteSetting(kSection, dialog.toStdString(), PathBytes(QFileInfo(chosenFile).absolutePath()));
     } catch (const Error& e) {
         qWarning("kestrova: %s", e.what());
     }

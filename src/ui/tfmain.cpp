@@ -39,6 +39,7 @@
 #include "ui/tfpilot.h"
 #include "ui/tfselect.h"
 #include "ui/tfview.h"
+#include "ui/widget_kit.h"
 
 namespace kestrova::ui {
 
@@ -143,7 +144,7 @@ void TFMain::FormCreate() {
     QLocale::setDefault(QLocale::c());
 
     // Where Report.log, FS98.log and Voli.cds are, always in sight.
-    const QString folder = QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(workingDirectory)));
+    const QString folder = QDir::toNativeSeparators(PathText(workingDirectory));
     folderLabel_->setText(tr("Flights folder: %1").arg(folder));
     folderLabel_->setToolTip(tr("Report.log, FS98.log and Voli.cds are kept in this folder"));
 }
@@ -247,7 +248,7 @@ void TFMain::OpenFile(const QString& path) {
     } else {
         auto* view = ShowAndFind<TFView>();
         view->mruClick(path);
-        if (view->CurrentFileName() == QFile::encodeName(path).toStdString())
+        if (view->CurrentFileName() == PathBytes(path))
             ShowStatus(tr("%1 opened").arg(info.fileName()));
     }
 }
