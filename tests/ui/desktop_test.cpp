@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include "ui/tfconvert.h"
 #include "ui/tfdbvoli.h"
 #include "ui/tfmain.h"
+#include "ui/tfpilot.h"
 #include "ui/tfselect.h"
 #include "ui/tfview.h"
 #include "ui_test_support.h"
@@ -190,6 +193,20 @@ private slots:
         QTRY_VERIFY(box.seen);
         QVERIFY(box.text.contains("no-such-folder"));
         QCOMPARE(desk.Status(), QString());
+    }
+
+    void preparingAndSavingTellTheStatusBar() {
+        Desk desk;
+        desk.window->OpenFiles({QStringLiteral(TESTS_DIR) + "/navlog/fixtures/fp_duration.txt"});
+        auto* select = desk.Screen<TFSelect>();
+        select->LMDRADIOItems->button(TFSelect::kFlightPlanner)->click();
+        select->LMDSpeedButton1->click();
+        QVERIFY(QFileInfo::exists(desk.Path("Report.log")));
+        QCOMPARE(desk.Status(), QString("Report.log written"));
+
+        desk.window->ShowScreen("TFPilot");
+        desk.Screen<TFPilot>()->BSave->click();
+        QVERIFY(desk.Status().startsWith("Pilot information saved"));
     }
 
     void helpOpensTheManualOrSaysWhereItIs() {
