@@ -299,6 +299,8 @@ private slots:
         // The first start: the default size, centred.
         QCOMPARE(desk.window->size(), QSize(753, 501));
         QVERIFY(available.contains(desk.window->geometry()));
+        const QPoint offCentre = desk.window->geometry().center() - available.center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
         const QRect chosen(available.x() + 20, available.y() + 40, 640, 420);
         desk.window->setGeometry(chosen);
