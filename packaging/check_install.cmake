@@ -13,7 +13,10 @@ set(expected
   share/icons/hicolor/48x48/apps/${APP_ID}.png
   share/icons/hicolor/256x256/apps/${APP_ID}.png
   share/icons/hicolor/scalable/apps/${APP_ID}.svg
-  share/man/man1/kestrova-cli.1 share/man/man1/kestrova-sim.1
+  share/man/man1/kestrova.1.gz share/man/man1/kestrova-cli.1.gz share/man/man1/kestrova-sim.1.gz
+  share/man/man1/kestrova-fgbridge.1.gz
+  share/mime/packages/${APP_ID}.xml
+  share/doc/kestrova/copyright share/doc/kestrova/changelog.gz share/doc/kestrova/README.md
   share/kestrova/flightgear-addon/addon-metadata.xml share/kestrova/flightgear-addon/addon-main.nas
   share/kestrova/flightgear-addon/addon-config.xml)
 foreach(f ${expected})

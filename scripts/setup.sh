@@ -14,6 +14,8 @@ packages=(
   libqt6opengl6-dev libglu1-mesa-dev
   # Installing: icons drawn to SVG, desktop entry and AppStream checks, the DEB.
   qt6-svg-dev desktop-file-utils appstream dpkg-dev file
+  # The package check: lintian, and the MIME types registered on install.
+  lintian shared-mime-info libxml2-utils libglib2.0-bin
   # The log editor: mail hand-off, lock-key states from the X server.
   xdg-utils libx11-dev
   # Fuzzing the parsers (libFuzzer comes with clang).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "cli.h"
 #include "core/error.h"
 #include "core/messages.h"
@@ -27,7 +28,7 @@ std::map<std::string, Command>& Commands() {
 }
 
 void PrintHelp(std::ostream& out) {
-    out << "usage: kestrova-cli [--settings INIFILE] COMMAND [ARGS...]\n\n"
+    out << "usage: kestrova-cli [--settings INIFILE] COMMAND [ARGS...] | kestrova-cli --version\n\n"
            "The data files (Report.log, FS98.log, Voli.cds) are those of the current directory;\n"
            "the settings file Kestrova.INI lies beside the executable, or in $XDG_CONFIG_HOME/kestrova\n"
            "(~/.config/kestrova) when that folder is read-only, unless --settings names another.\n\n"
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
     for (; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             cli::PrintHelp(std::cout);
+            return cli::CheckStandardOutput(0);
+        }
+        if (args[i] == "--version") {
+            std::cout << "kestrova-cli " << kVersion << "\n";
             return cli::CheckStandardOutput(0);
         }
         if (args[i] == "--settings") {

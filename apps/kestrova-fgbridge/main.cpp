@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/version.h"
 #include "fg_bridge.h"
 
 namespace {
@@ -17,7 +18,8 @@ volatile std::sig_atomic_t gStop = 0;
 extern "C" void OnSignal(int) { gStop = 1; }
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: kestrova-fgbridge [--host HOST] [--port PORT] [--exit-without-flightgear] [--exit-with-parent]\n\n"
+    out << "usage: kestrova-fgbridge [--host HOST] [--port PORT] [--exit-without-flightgear] [--exit-with-parent]\n"
+           "       kestrova-fgbridge --version\n\n"
            "Serves the simulator link for Kestrova from a running FlightGear, read through its\n"
            "property server (fgfs --httpd=PORT, default 5400, on localhost) and the Kestrova add-on\n"
            "(fgfs --addon=DIR, DIR being the add-on folder shipped with Kestrova). Waits for\n"
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(std::cout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "kestrova-fgbridge " << kVersion << "\n";
             return 0;
         }
         if (arg == "--exit-without-flightgear") {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/version.h"
 #include "scenario.h"
 #include "simlink/sim_server.h"
 
@@ -27,7 +28,7 @@ extern "C" void OnSignal(int signal) {
 #endif
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: kestrova-sim SCENARIO | kestrova-sim - | kestrova-sim --demo\n\n"
+    out << "usage: kestrova-sim SCENARIO | kestrova-sim - | kestrova-sim --demo | kestrova-sim --version\n\n"
            "Serves the simulator link and runs the scenario's commands (from standard input with -);\n"
            "after the last one it serves until the client closes its link. The set lines a SCENARIO\n"
            "file (or the demo) starts with take effect before the link is served. Texts the client\n"
@@ -47,6 +48,10 @@ void PrintUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     using namespace kestrova;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "kestrova-sim " << kVersion << "\n";
+        return 0;
+    }
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(argc == 2 ? std::cout : std::cerr);
         return argc == 2 ? 0 : 2;

@@ -1,9 +1,13 @@
 #include "ui/icons.h"
 
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace kestrova::ui {
 
@@ -144,6 +148,52 @@ void Draw(QPainter& p, IconKind kind) {
 }  // namespace
 
 void PaintIcon(QPainter& painter, IconKind kind) { Draw(painter, kind); }
+
+namespace {
+
+class ArrowEngine : public QIconEngine {
+public:
+    explicit ArrowEngine(ArrowKind kind) : kind_(kind) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const QPalette palette = QGuiApplication::palette();
+        const QColor colour = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                            QPalette::ButtonText);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        // Drawn pointing left on a 16-unit square, mirrored for Next and Last.
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
+        if (kind_ == ArrowKind::Next || kind_ == ArrowKind::Last) {
+            painter->translate(16, 0);
+            painter->scale(-1, 1);
+        }
+        const bool bar = kind_ == ArrowKind::First || kind_ == ArrowKind::Last;
+        const qreal tip = bar ? 5.5 : 4;
+        painter->drawPolygon(QPolygonF({QPointF(tip, 8), QPointF(tip + 7, 2.5), QPointF(tip + 7, 13.5)}));
+        if (bar) painter->drawRect(QRectF(2.5, 2.5, 2, 11));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new ArrowEngine(kind_); }
+
+private:
+    ArrowKind kind_;
+};
+
+}  // namespace
+
+QIcon ArrowIcon(ArrowKind kind) { return QIcon(new ArrowEngine(kind)); }
 
 QIcon DrawnIcon(IconKind kind) {
     QPixmap pixmap(kSize, kSize);

@@ -1,5 +1,6 @@
 #include "ui/navigation_bar.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,14 +18,22 @@ struct Item {
 };
 
 constexpr Item kItems[] = {
-    {"Kestrova 2000", "OverView", IconKind::OverView, "TFOverView"},
-    {"Kestrova 2000", "Pilot Information", IconKind::Pilot, "TFPilot"},
-    {"Kestrova 2000", "About", IconKind::About, "TFAbout"},
-    {"Manage Flights", "Open Flight", IconKind::OpenFlight, "TFSelect"},
-    {"Manage Flights", "Review Flight", IconKind::ReviewFlight, "TFView"},
-    {"Manage Flights", "Convert Flight", IconKind::ConvertFlight, "TFConvert"},
-    {"Manage Flights", "DB Flights", IconKind::DBFlights, "TFDBVoli"},
-    {"Connection with FS", "Connection to FS", IconKind::Connection, "TFConnection"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Kestrova 2000"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "OverView"), IconKind::OverView, "TFOverView"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Kestrova 2000"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Pilot Information"), IconKind::Pilot, "TFPilot"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Kestrova 2000"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "About"), IconKind::About, "TFAbout"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Manage Flights"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Open Flight"), IconKind::OpenFlight, "TFSelect"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Manage Flights"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Review Flight"), IconKind::ReviewFlight, "TFView"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Manage Flights"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Convert Flight"), IconKind::ConvertFlight, "TFConvert"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Manage Flights"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "DB Flights"), IconKind::DBFlights, "TFDBVoli"},
+    {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Connection with FS"),
+     QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Connection to FS"), IconKind::Connection, "TFConnection"},
 };
 
 constexpr const char* kPageStyle =
@@ -62,17 +71,20 @@ NavigationBar::NavigationBar(QWidget* parent) : QToolBox(parent) {
             layout = new QVBoxLayout(page);
             layout->setContentsMargins(6, 10, 6, 6);
             layout->setSpacing(8);
-            addItem(page, section);
+            addItem(page, tr(item.section));
         }
         auto* button = new QToolButton(page);
         button->setFont(itemFont);
-        button->setText(QLatin1String(item.text));
+        button->setText(tr(item.text));
         button->setIcon(DrawnIcon(item.icon));
         button->setIconSize(QSize(40, 40));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab, walked with the arrow keys.
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setAccessibleName(tr(item.text));
+        button->installEventFilter(this);
         button->setProperty("screenKey", QLatin1String(item.screen));
         const QString screen = QLatin1String(item.screen);
         connect(button, &QToolButton::clicked, this, [this, screen] { emit ItemClicked(screen); });
@@ -80,6 +92,40 @@ NavigationBar::NavigationBar(QWidget* parent) : QToolBox(parent) {
     }
     if (layout != nullptr) layout->addStretch(1);
     setCurrentIndex(0);
+}
+
+QString NavigationBar::ItemText(const QString& screenKey) {
+    for (const Item& item : kItems)
+        if (screenKey == QLatin1String(item.screen)) return tr(item.text);
+    return screenKey;
+}
+
+QList<QToolButton*> NavigationBar::Items() const {
+    QList<QToolButton*> items;
+    for (int section = 0; section < count(); ++section) items << widget(section)->findChildren<QToolButton*>();
+    return items;
+}
+
+bool NavigationBar::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (button == nullptr || event->type() != QEvent::KeyPress) return QToolBox::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        button->click();
+        return true;
+    }
+    int step = 0;
+    if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+    if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
+    if (step == 0) return QToolBox::eventFilter(watched, event);
+    const QList<QToolButton*> items = Items();
+    const qsizetype at = items.indexOf(button);
+    QToolButton* next = items.value((at + step + items.size()) % items.size());
+    // Its section opens first: a hidden button takes no focus.
+    for (int section = 0; section < count(); ++section)
+        if (widget(section)->isAncestorOf(next)) setCurrentIndex(section);
+    next->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void NavigationBar::Reveal(const QString& screenKey) {

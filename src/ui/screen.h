@@ -33,6 +33,10 @@ struct ScreenServices {
 // chain and hidden until the registry shows it. FormShow and FormHide run when
 // the registry shows or hides it, not when the whole window is minimised or
 // restored.
+// The desktop theme's icon for what the style's icon shows, else our own
+// drawing where the style's vanishes on a dark palette, else the style's.
+QIcon ButtonIcon(const QWidget* widget, QStyle::StandardPixmap icon);
+
 // An icon-only tool button with the style's standard icon at iconSize (the
 // style's own size when empty). Its hint is the tooltip and also what a screen
 // reader says.
@@ -63,6 +67,9 @@ protected:
     // Sync runs whatever the outcome. False when the action failed.
     bool Act(const std::function<void()>& action);
     virtual void Sync() {}
+
+    // Tells the pilot in the main window's status bar that an action is done.
+    void ReportStatus(const QString& text);
 
     // A screen whose controls are still to come shows this caption, centred.
     void ShowPlaceholder(const QString& caption);

@@ -17,6 +17,10 @@ class ScreenArea : public QWidget {
 public:
     explicit ScreenArea(QWidget* parent = nullptr);
 
+signals:
+    // A screen finished an action; the main window shows the text.
+    void StatusMessage(const QString& text);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 };

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QVariant>
 
 #include "core/error.h"
 #include "platform/platform.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr char kRaise[] = "raise\n";
 constexpr char kDone[] = "done\n";
+// "open " and the path's bytes in hex: a file name may hold a line break.
+constexpr char kOpen[] = "open ";
 
 QString SocketPathIn(const QString& directory) {
     QString dir = directory;
@@ -38,11 +41,11 @@ SingleInstance::SingleInstance(const QString& directory, QObject* parent)
     lock_.setStaleLockTime(0);
 }
 
-bool SingleInstance::Claim() {
+bool SingleInstance::Claim(const QStringList& files) {
     if (socketPath_.isEmpty()) return true;
     if (!lock_.tryLock(0)) {
         if (lock_.error() == QLockFile::LockFailedError) {
-            AskRunningToRaise(socketPath_);
+            AskRunningToRaise(socketPath_, files);
             return false;
         }
         // Without a usable lock file the program still runs, unguarded.
@@ -66,22 +69,37 @@ void SingleInstance::Answer() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() != kRaise) continue;
+                const QByteArray line = socket->readLine();
+                if (line.startsWith(kOpen) && line.endsWith('\n')) {
+                    const QByteArray hex = line.mid(sizeof kOpen - 1).chopped(1);
+                    const QString path = QString::fromLocal8Bit(QByteArray::fromHex(hex));
+                    if (!path.isEmpty()) {
+                        QStringList files = socket->property("files").toStringList();
+                        socket->setProperty("files", files << path);
+                    }
+                    continue;
+                }
+                if (line != kRaise) continue;
                 emit RaiseRequested();
                 socket->write(kDone);
                 socket->flush();
+                const QStringList files = socket->property("files").toStringList();
+                socket->setProperty("files", QVariant());
+                if (!files.isEmpty())
+                    QMetaObject::invokeMethod(this, [this, files] { emit OpenRequested(files); }, Qt::QueuedConnection);
             }
         });
     }
 }
 
-bool SingleInstance::AskRunningToRaise(const QString& socketPath) {
+bool SingleInstance::AskRunningToRaise(const QString& socketPath, const QStringList& files) {
     // The running program may be between taking the lock and listening.
     QDeadlineTimer deadline(3000);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(socketPath);
         if (socket.waitForConnected(500)) {
+            for (const QString& file : files) socket.write(kOpen + file.toLocal8Bit().toHex() + '\n');
             socket.write(kRaise);
             socket.waitForBytesWritten(1000);
             // Wait for the answer so the window is up before this process ends.

@@ -154,6 +154,7 @@ void TFConnection::LMDSpeedButton2Click() {
     idle();
     caller_ = std::move(caller);
     reaper_->start();
+    ReportStatus(tr("Recording: press the waypoint hot key at each checkpoint, the end hot key at the end"));
 }
 
 void TFConnection::LMDSpeedButton3Click() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "ui/icons.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/widget_kit.h"
@@ -64,7 +66,9 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
 }  // namespace
 
 TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
-    : Screen(ToQString(msg::kCaptionConversionBlock), area), workingDirectory_(services.workingDirectory) {
+    : Screen(ToQString(msg::kCaptionConversionBlock), area),
+      workingDirectory_(services.workingDirectory),
+      settings_(services.settings) {
     openDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptOpen); };
     saveDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptSave); };
 
@@ -140,7 +144,9 @@ TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
 int TFConvert::FromItemIndex() const { return fromItems_->checkedId(); }
 int TFConvert::ToItemIndex() const { return toItems_->checkedId(); }
 
-void TFConvert::FormShow() { browseDirectory_ = PathText(workingDirectory_); }
+void TFConvert::FormShow() {
+    browseDirectory_ = LastFolder(settings_, QStringLiteral("OpenPlan"), PathText(workingDirectory_));
+}
 
 void TFConvert::FromRadioChange() { browseFilterIndex_ = FromItemIndex() + 2; }
 
@@ -154,8 +160,25 @@ void TFConvert::FEditBrowseClick() {
                                     filters.value(browseFilterIndex_ - 1), QString(), browseFileName_};
     const QString picked = openDialog(request);
     if (picked.isEmpty()) return;
+    KeepFolder(settings_, QStringLiteral("OpenPlan"), picked);
+    browseDirectory_ = QFileInfo(picked).absolutePath();
     browseFileName_ = picked;
     FEdit->setText(picked);
+}
+
+bool TFConvert::OpenPlan(const QString& path) {
+    const bool winPlanner = QFileInfo(path).suffix().compare(QLatin1String("flt"), Qt::CaseInsensitive) == 0;
+    fromItems_->button(winPlanner ? 1 : 0)->setChecked(true);
+    browseFileName_ = path;
+    browseDirectory_ = QFileInfo(path).absolutePath();
+    FEdit->setText(path);
+    try {
+        LoadIntoMemo(path);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(this, e.what());
+        return false;
+    }
+    return true;
 }
 
 void TFConvert::LMDSpeedButton2Click() {
@@ -184,6 +207,7 @@ void TFConvert::LMDSpeedButton1Click() {
         if (report->badFileFormat) ShowErrorMessage(this, msg::kBadFileFormat);
         // The FSNavigator file is binary: the view keeps what it showed.
         if (report->kind != conversion::kKindFsNavigator) LoadIntoMemo(PathText(report->outputFile));
+        ReportStatus(tr("Converted to %1").arg(QFileInfo(PathText(report->outputFile)).fileName()));
         OfferToSave(report->outputFile, report->kind);
     } catch (const std::exception& e) {
         ShowErrorMessage(this, e.what());
@@ -196,13 +220,17 @@ void TFConvert::LoadIntoMemo(const QString& path) {
 
 void TFConvert::OfferToSave(const std::string& output, int kind) {
     const QStringList filters = NameFilters(QString::fromLatin1(kSaveFilter));
-    const FileDialogRequest request{QStringLiteral("SaveDialog1"), PathText(workingDirectory_), filters,
+    const FileDialogRequest request{QStringLiteral("SaveDialog1"),
+                                    LastFolder(settings_, QStringLiteral("SaveRoute"), PathText(workingDirectory_)),
+                                    filters,
                                     filters.value(kind - 1),
                                     QString::fromStdString(conversion::KindExtension(static_cast<int16_t>(kind))),
                                     QString()};
     const QString target = saveDialog(request);
     if (target.isEmpty()) return;
+    KeepFolder(settings_, QStringLiteral("SaveRoute"), target);
     conversion::SaveConvertedFile(output, PathBytes(target), conversion::Leftover::Recycle);
+    ReportStatus(tr("%1 written").arg(QDir::toNativeSeparators(target)));
 }
 
 }  // namespace kestrova::ui

@@ -60,6 +60,12 @@ public slots:
     void LMDSpeedButton2Click();
     void LMDSpeedButton1Click();
 
+    // A plan handed in from the desktop: From follows its extension (.flt
+    // WinPlanner, else FlightPlanner), the field and the dialog take its
+    // name and the view shows it, so Convert runs on it at once. False,
+    // after the message, when it cannot be read.
+    bool OpenPlan(const QString& path);
+
 protected:
     void FormShow() override;
 
@@ -68,6 +74,7 @@ private:
     void OfferToSave(const std::string& output, int kind);
 
     std::string workingDirectory_;
+    const SettingsFile& settings_;
     QButtonGroup* fromItems_;
     QButtonGroup* toItems_;
     // The browse dialog's own state: its start folder, its filter position

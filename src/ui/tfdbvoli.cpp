@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include "flights/flight_types.h"
 #include "flights/flights_table.h"
 #include "ui/flights_model.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
@@ -47,6 +49,49 @@ constexpr NavigatorEntry kNavigator[] = {
     {QStyle::SP_FileDialogNewFolder, "Insert record"}, {QStyle::SP_TrashIcon, "Delete record"},
     {QStyle::SP_FileDialogDetailedView, "Edit record"}, {QStyle::SP_DialogApplyButton, "Post edit"},
     {QStyle::SP_DialogCancelButton, "Cancel edit"}, {QStyle::SP_FileDialogContentsView, "Search"},
+};
+
+// Sizes the grid's columns to their content at any font size and scale: ID
+// and Type to what they hold, DESCRIPTION to the rest of the width but never
+// narrower than its title, so no title is cut (a scroll bar comes instead).
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView* grid) : QObject(grid), grid_(grid) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);  // its width is known after the grid's resize
+        grid->horizontalHeader()->installEventFilter(this);
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, &ColumnFitter::Fit);
+        connect(grid->model(), &QAbstractItemModel::dataChanged, this, &ColumnFitter::Fit);
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool ours = watched == grid_ || watched == grid_->viewport() || watched == grid_->horizontalHeader();
+        const QEvent::Type type = event->type();
+        if (ours && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange ||
+                     type == QEvent::StyleChange))
+            Fit();
+        return false;
+    }
+
+private:
+    int Needed(int column) const {
+        const auto* view = static_cast<const QAbstractItemView*>(grid_);  // there it is public
+        return std::max(grid_->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
+    }
+
+    void Fit() {
+        const int id = Needed(FlightsModel::ColumnId);
+        const int type = Needed(FlightsModel::ColumnType);
+        const int rest = grid_->viewport()->width() - id - type;
+        grid_->setColumnWidth(FlightsModel::ColumnId, id);
+        grid_->setColumnWidth(FlightsModel::ColumnType, type);
+        const int title = grid_->horizontalHeader()->sectionSizeHint(FlightsModel::ColumnDescription);
+        grid_->setColumnWidth(FlightsModel::ColumnDescription, std::max(title, rest));
+    }
+
+    QTableView* grid_;
 };
 
 
@@ -78,6 +123,7 @@ QGroupBox* CompactRadioGroup(const QString& title, const QString& name, const QS
 TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     : Screen(ToQString(msg::kCaptionDbFlights), area),
       dm_(services.dm),
+      settings_(services.settings),
       workingDirectory_(services.workingDirectory),
       model_(new FlightsModel(services.dm.ClientDataSet1(), this)),
       typeGroup_(new QButtonGroup(this)),
@@ -138,10 +184,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->setColumnWidth(FlightsModel::ColumnId, 110);
-    DBGrid1->setColumnWidth(FlightsModel::ColumnDescription, 150);
-    DBGrid1->setColumnWidth(FlightsModel::ColumnType, 40);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(FlightsModel::ColumnDescription, QHeaderView::Stretch);
+    new ColumnFitter(DBGrid1);
     DBGrid1->setMinimumHeight(120);
     middle->addWidget(DBGrid1, 1);
 
@@ -234,11 +277,11 @@ void TFDBVoli::FormShow() {
     ShowRecord();
 }
 
-void TFDBVoli::Act(bool reload, const std::function<void()>& action) {
+bool TFDBVoli::Act(bool reload, const std::function<void()>& action) {
     model_->FinishEdit();
     FlightsTable& table = Table();
     reload_ = reload;
-    Screen::Act([&] {
+    return Screen::Act([&] {
         table.CheckOpen();
         // Another instance's commit, or a pending change the action posts,
         // may change the rows.
@@ -337,10 +380,18 @@ void TFDBVoli::TestoChange(const QString& text) {
 }
 
 void TFDBVoli::ExportButtonClick() {
-    const QString file = chooseExportFile(this, PathText(workingDirectory_));
+    const QString file =
+        chooseExportFile(this, LastFolder(settings_, QStringLiteral("ExportFlights"), PathText(workingDirectory_)));
     if (file.isEmpty()) return;
+    KeepFolder(settings_, QStringLiteral("ExportFlights"), file);
     // What the grid shows, in its order, as `kestrova-cli flights export --csv` writes it.
-    Act(false, [&] { WriteFlightsCsv(PathBytes(file), Table().VisibleRecordsWithPlans()); });
+    int count = 0;
+    const bool written = Act(false, [&] {
+        const auto records = Table().VisibleRecordsWithPlans();
+        WriteFlightsCsv(PathBytes(file), records);
+        count = static_cast<int>(records.size());
+    });
+    if (written) ReportStatus(tr("%n flight(s) exported to %1", "", count).arg(QFileInfo(file).fileName()));
 }
 
 void TFDBVoli::LMDSpeedButton2Click() {
@@ -357,6 +408,7 @@ void TFDBVoli::LMDSpeedButton2Click() {
             ~Empty() { s->clear(); }
         } empty{S};
         SaveToReportLog(table, workingDirectory_, log);
+        ReportStatus(tr("Report.log written"));
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }

@@ -72,7 +72,8 @@ private:
     // Runs a user action on the table: shows its error, then brings every
     // control back in line with the table. reload: the set of visible records
     // may have changed.
-    void Act(bool reload, const std::function<void()>& action);
+    // True when the action ran without an error.
+    bool Act(bool reload, const std::function<void()>& action);
     void Sync() override;
     void ShowRecord();
     void ShowStatus(int row);  // row: the grid's row of the current record
@@ -80,6 +81,7 @@ private:
     void MemoEdited();
 
     TDM& dm_;
+    const SettingsFile& settings_;
     std::string workingDirectory_;
     FlightsModel* model_;
     QButtonGroup* typeGroup_;

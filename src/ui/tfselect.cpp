@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -19,6 +20,7 @@
 #include "flights/prepare_log.h"
 #include "navlog/layout.h"
 #include "platform/platform.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
@@ -105,7 +107,10 @@ TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TFSelect::LMDSpeedButton1Click);
 }
 
-void TFSelect::FormShow() { dialogDirectory_ = PathText(services_.workingDirectory); }
+void TFSelect::FormShow() {
+    dialogDirectory_ = LastFolder(services_.settings, QStringLiteral("OpenNavlog"),
+                                  PathText(services_.workingDirectory));
+}
 
 void TFSelect::LMDRADIOChange(int item) {
     // Each planner's own files come first in the dialog.
@@ -114,7 +119,10 @@ void TFSelect::LMDRADIOChange(int item) {
 
 void TFSelect::FileOpenBrowseClick() {
     const QString chosen = browse_(this, dialogDirectory_, DialogFilters(), filterIndex_);
-    if (!chosen.isEmpty()) FileOpen->setText(chosen);
+    if (chosen.isEmpty()) return;
+    KeepFolder(services_.settings, QStringLiteral("OpenNavlog"), chosen);
+    dialogDirectory_ = QFileInfo(chosen).absolutePath();
+    FileOpen->setText(chosen);
 }
 
 void TFSelect::FileOpenChange(const QString& text) {
@@ -136,6 +144,7 @@ void TFSelect::ShowState() {
 void TFSelect::LMDSpeedButton1Click() {
     const navlog::Planner planner =
         LMDRADIOItems->checkedId() == kFlightPlanner ? navlog::Planner::FlightPlanner : navlog::Planner::WinPlanner;
+    std::string storedId;
     try {
         // What the pilot typed into the shown text is what the FlightPlanner
         // reader looks at first.
@@ -145,9 +154,10 @@ void TFSelect::LMDSpeedButton1Click() {
         state_.s = std::move(typed);
         const LocaleFormats locale = platform::CurrentLocaleFormats();
         PrepareAndStoreLog(state_, planner, services_.context, locale, navlog::DateText(platform::CurrentDateTime(), locale),
-                           CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this] {
+                           CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this, &storedId] {
                                ShowState();  // the log is there before the ID is asked
-                               return AskFlightId();
+                               storedId = AskFlightId();
+                               return storedId;
                            });
     } catch (const Error& e) {
         ShowState();  // a failed reader may have built part of the log
@@ -155,6 +165,8 @@ void TFSelect::LMDSpeedButton1Click() {
         return;
     }
     ShowState();
+    ReportStatus(CheckDb->isChecked() ? tr("Report.log written; flight %1 stored").arg(ToQString(storedId))
+                                      : tr("Report.log written"));
 }
 
 std::string TFSelect::AskFlightId() {

@@ -31,6 +31,7 @@
 #include "platform/platform.h"
 #include "review/log_save.h"
 #include "review/log_update.h"
+#include "ui/dialog_folders.h"
 #include "ui/latin1.h"
 #include "ui/lock_keys.h"
 #include "ui/message_box.h"
@@ -353,8 +354,9 @@ bool TFView::OpenF(const QString& path) {
 
 void TFView::openClick() {
     if (!MaySetTextAside()) return;
-    const QString path = chooseOpenFile(PathText(workingDirectory_));
+    const QString path = chooseOpenFile(LastFolder(ini_, QStringLiteral("OpenLog"), PathText(workingDirectory_)));
     if (path.isEmpty()) return;
+    KeepFolder(ini_, QStringLiteral("OpenLog"), path);
     const QString full = QFileInfo(path).absoluteFilePath();
     if (OpenF(full)) mru_.Add(PathBytes(full));
 }
@@ -409,6 +411,7 @@ bool TFView::Save1Click() {
         return false;
     }
     LMDMemo1->document()->setModified(false);
+    ReportStatus(tr("%1 saved").arg(NameWithoutDirectory(fileName_)));
     return true;
 }
 
@@ -443,6 +446,7 @@ void TFView::LMDSpeedButton1Click() {
         cursor.endEditBlock();
     }
     for (const std::string& message : result.messages) ShowErrorMessage(this, message);
+    if (result.changed) ReportStatus(tr("Log updated from FS98.log: save it to keep the changes"));
 }
 
 void TFView::SetMailHandOff(std::unique_ptr<platform::MailHandOff> mail) { mail_ = std::move(mail); }
@@ -456,7 +460,11 @@ void TFView::LMDSpeedButton2Click() {
         sent = mail_ != nullptr && mail_->Send(text);
         QApplication::restoreOverrideCursor();
     }
-    if (!sent) ShowErrorMessage(this, msg::kErrorSendingMail);
+    if (!sent) {
+        ShowErrorMessage(this, msg::kErrorSendingMail);
+        return;
+    }
+    ReportStatus(tr("Log handed to the mail program"));
 }
 
 void TFView::LMDMemo1CursorPosChanged() {

@@ -62,9 +62,10 @@ private slots:
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y) & 0xffffff);
         QVERIFY2(colours.size() > 100, qPrintable(QString("only %1 colours").arg(colours.size())));
-        // The navigation bar's dark pane on the left, the light overview on the right.
+        // The navigation bar's dark pane on the left, the light overview (below the menu bar
+        // and the banner) on the right.
         QVERIFY(qGray(image.pixel(4, 300)) < 128);
-        QVERIFY(qGray(image.pixel(600, 100)) > 128);
+        QVERIFY(qGray(image.pixel(600, 200)) > 128);
     }
 
     // --screen starts on the named screen: the pilot screen's white edits

@@ -1,9 +1,11 @@
 #include <memory>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,14 +25,15 @@ private:
     QTemporaryDir temp_;
     QString socketPath_;
 
-    std::unique_ptr<QProcess> Start() {
+    std::unique_ptr<QProcess> Start(const QStringList& files = {}, const QString& folder = QString()) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", temp_.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(KESTROVA_GUI_BIN, {"--settings", temp_.path() + "/Kestrova.INI"});
+        if (!folder.isEmpty()) process->setWorkingDirectory(folder);
+        process->start(KESTROVA_GUI_BIN, QStringList({"--settings", temp_.path() + "/Kestrova.INI"}) + files);
         return process;
     }
 
@@ -73,6 +76,33 @@ private slots:
         QVERIFY2(clock.elapsed() < 10000, "the second start should end at once");
         QTRY_VERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
+    }
+
+    void secondStartHandsItsFilesOver() {
+        SingleInstance first;
+        QVERIFY(first.Claim());
+        QSignalSpy raised(&first, &SingleInstance::RaiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::OpenRequested);
+        // Named as a file manager gives them, relative to the second start's
+        // folder; a file name may hold a line break.
+        QTemporaryDir there;
+        const QString odd = QStringLiteral("plan\nwith break \u00e8.fpf");
+        auto second = Start({"route.flt", odd}, there.path());
+        QVERIFY(second->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 15000);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(raised.count(), 1);
+        const QString base = QDir(there.path()).canonicalPath();
+        QCOMPARE(opened.first().first().toStringList(), QStringList({base + "/route.flt", base + "/" + odd}));
+
+        // A start without files only raises.
+        auto third = Start();
+        QVERIFY(third->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(third->state() == QProcess::NotRunning, 15000);
+        QTRY_COMPARE(raised.count(), 2);
+        QTest::qWait(100);
+        QCOMPARE(opened.count(), 1);
     }
 
     void crashedInstanceDoesNotBlockTheNextStart() {
