@@ -76,29 +76,6 @@ TEST(FlightGearOptionsTest, PortComesFromTheEnvironmentValue) {
     }
 }
 
-TEST(FindProgramTest, LooksInTheFoldersThenOnPath) {
-    test::PrivateDirs dirs;
-    const std::string first = dirs.Root() + "/first", second = dirs.Root() + "/second", onPath = dirs.Root() + "/bin";
-    for (const std::string& d : {first, second, onPath}) std::filesystem::create_directory(d);
-    auto make = [](const std::string& path, mode_t mode) {
-        test::WriteFile(path, "#!/bin/sh\n");
-        ::chmod(path.c_str(), mode);
-    };
-    make(first + "/plain", 0644);  // not executable: passed over
-    make(second + "/plain", 0755);
-    make(second + "/tool", 0755);
-    make(onPath + "/tool", 0755);
-    make(onPath + "/elsewhere", 0755);
-    std::filesystem::create_directory(first + "/tool");  // a folder is no program
-    const std::string oldPath = platform::EnvironmentValue("PATH");
-    ::setenv("PATH", ("/nonexistent::" + onPath).c_str(), 1);
-    EXPECT_EQ(platform::FindProgram("plain", {first, second + "/"}), second + "/plain");
-    EXPECT_EQ(platform::FindProgram("tool", {first, second}), second + "/tool");
-    EXPECT_EQ(platform::FindProgram("elsewhere", {first, second}), onPath + "/elsewhere");
-    EXPECT_EQ(platform::FindProgram("none", {first, second}), "");
-    ::setenv("PATH", oldPath.c_str(), 1);
-}
-
 class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override {

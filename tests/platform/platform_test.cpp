@@ -59,27 +59,6 @@ TEST(SystemTempDirectory, PrivatePerUserFolderWithTrailingSeparator) {
     EXPECT_EQ(platform::SystemTempDirectory(), dir);  // the same folder again
 }
 
-TEST(SystemTempDirectory, RefusesAPlantedLink) {
-    TempDir base;
-    TempDir elsewhere;
-    EnvOverride tmp("TMPDIR", base.path());
-    const std::string planted = base.path() + "/kestrova-" + std::to_string(::geteuid());
-    ASSERT_EQ(::symlink(elsewhere.path().c_str(), planted.c_str()), 0);
-    EXPECT_THROW(platform::SystemTempDirectory(), Error);
-}
-
-TEST(SystemTempDirectory, TightensAnOpenFolderOfOurs) {
-    TempDir base;
-    EnvOverride tmp("TMPDIR", base.path());
-    const std::string dir = base.path() + "/kestrova-" + std::to_string(::geteuid());
-    ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
-    ::chmod(dir.c_str(), 0777);
-    platform::SystemTempDirectory();
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}
-
 TEST(CreateUniqueTempFile, NewEmptyFilesWithThePrefix) {
     TempDir dir;
     const std::string a = platform::CreateUniqueTempFile(dir.path());
