@@ -1,7 +1,6 @@
 #include "fg_http.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,20 +48,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-// A socket handed in, used as it is, connected already; closed by libcurl
-// once taken, else by us.
-struct GivenSocket {
-    int fd = -1;
-    bool taken = false;
-};
-curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr*) {
-    auto* given = static_cast<GivenSocket*>(user);
-    if (given->taken) return CURL_SOCKET_BAD;
-    given->taken = true;
-    return given->fd;
-}
-int OnSocketOption(void*, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
-
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_NOTHING); });
@@ -75,7 +60,7 @@ struct MultiDeleter {
     void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 
-HttpReply Run(const std::string& url, GivenSocket* connectedSocket, const std::string& method, const std::string& path,
+HttpReply Run(const std::string& url, const std::string& method, const std::string& path,
               const std::string& body, const HttpLimits& limits, const StopRequested& stop) {
     GlobalInit();
     HttpReply reply;
@@ -105,11 +90,6 @@ HttpReply Run(const std::string& url, GivenSocket* connectedSocket, const std::s
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    if (connectedSocket != nullptr) {
-        curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
-        curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, connectedSocket);
-        curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &OnSocketOption);
-    }
     curl_slist* headers = nullptr;
     if (method == "POST") {
         headers = curl_slist_append(headers, "Content-Type: application/json");
@@ -179,15 +159,7 @@ HttpReply HttpExchange(const std::string& address, int port, const std::string& 
                        const std::string& body, const HttpLimits& limits, const StopRequested& stop) {
     const bool v6 = address.find(':') != std::string::npos;
     const std::string url = "http://" + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
-    return Run(url, nullptr, method, path, body, limits, stop);
-}
-
-HttpReply HttpExchangeOver(int connectedSocket, const std::string& method, const std::string& path,
-                           const std::string& body, const HttpLimits& limits, const StopRequested& stop) {
-    GivenSocket given {connectedSocket};
-    HttpReply reply = Run("http://127.0.0.1", &given, method, path, body, limits, stop);
-    if (!given.taken) ::close(connectedSocket);
-    return reply;
+    return Run(url, method, path, body, limits, stop);
 }
 
 }  // namespace kestrova::fg

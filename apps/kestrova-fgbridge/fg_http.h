@@ -39,9 +39,4 @@ using StopRequested = std::function<bool()>;
 HttpReply HttpExchange(const std::string& address, int port, const std::string& method, const std::string& path,
                        const std::string& body, const HttpLimits& limits, const StopRequested& stop = {});
 
-// The same over a socket already connected to the server, which is closed
-// here. The answer can so come from anywhere (a socket pair in the tests).
-HttpReply HttpExchangeOver(int connectedSocket, const std::string& method, const std::string& path,
-                           const std::string& body, const HttpLimits& limits, const StopRequested& stop = {});
-
 }  // namespace kestrova::fg

@@ -23,7 +23,13 @@ namespace posixwire {
 
 namespace {
 
-constexpr const char* kSharedBase = "/tmp";
+// $TMPDIR, else /tmp: both sides of the link read the same environment.
+std::string SharedBase() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base;
+}
 
 std::string RunFolderName() { return "kestrova-run-" + std::to_string(::geteuid()); }
 
@@ -32,7 +38,7 @@ std::string RunFolderName() { return "kestrova-run-" + std::to_string(::geteuid(
 std::string RuntimeDirectory(std::string& problem) {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && *xdg != '\0') return xdg;
-    const std::string dir = platform::PrivateFolder(kSharedBase, RunFolderName(), problem);
+    const std::string dir = platform::PrivateFolder(SharedBase(), RunFolderName(), problem);
     if (dir.empty()) problem += ", or set XDG_RUNTIME_DIR to a folder of your own";
     return dir;
 }
@@ -40,7 +46,7 @@ std::string RuntimeDirectory(std::string& problem) {
 std::vector<std::string> RuntimeDirectoryCandidates() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && *xdg != '\0') return {xdg};
-    return platform::PrivateFolderCandidates(kSharedBase, RunFolderName());
+    return platform::PrivateFolderCandidates(SharedBase(), RunFolderName());
 }
 
 std::string WindowSocketPath(const std::string& windowClass, std::string& problem) {

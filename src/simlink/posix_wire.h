@@ -23,7 +23,7 @@ inline constexpr uint32_t kMaxBlockNameLength = 200;
 inline constexpr uint32_t kFrameHeaderSize = 12;
 
 // Where the server makes its socket: $XDG_RUNTIME_DIR, else a private folder
-// of the user under /tmp. Empty, with the reason in problem, when neither is
+// of the user under $TMPDIR or /tmp. Empty, with the reason in problem, when neither is
 // usable.
 std::string RuntimeDirectory(std::string& problem);
 

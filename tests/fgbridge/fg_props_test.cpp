@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "fg_props.h"
@@ -74,6 +77,80 @@ TEST(FgPropsTest, RefusesWhatIsNotAPropertyNode) {
     EXPECT_EQ(NumberOf({{"a", "not a number"}, {"b", "true"}, {"c", "+3.5"}}, "a"), 0.0);
     EXPECT_EQ(NumberOf({{"b", "true"}}, "b"), 1.0);
     EXPECT_EQ(NumberOf({{"c", "+3.5"}}, "c"), 3.5);
+}
+
+// Answers too deep, too many or with indexes no tree has are refused whole
+// rather than walked.
+TEST(FgPropsTest, BoundsOfAnAnswer) {
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "{\"name\":\"n\",\"children\":[";
+        text += "{\"name\":\"leaf\",\"value\":1}";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    const auto many = [](int count) {
+        std::string text = "{\"children\":[";
+        for (int i = 0; i < count; ++i) text += (i > 0 ? ",{\"name\":\"a\",\"index\":" : "{\"name\":\"a\",\"index\":") +
+                                              std::to_string(i % 1000) + ",\"value\":1}";
+        return text + "]}";
+    };
+    const auto indexed = [](const std::string& index) {
+        return "{\"children\":[{\"name\":\"tank\",\"index\":" + index + ",\"value\":1}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        bool accepted;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases {
+        {"FlightGear's depth and more", nested(20), true, ""},
+        {"nesting past the bound", nested(30), false, "nesting deeper than"},
+        {"endless nesting", std::string(100000, '['), false, "nesting deeper than"},
+        {"a large tree", many(10000), true, ""},
+        {"values past the bound", many(30000), false, "more than 50000 values"},
+        {"largest index", indexed("100000"), true, ""},
+        {"index past the bound", indexed("100001"), false, "index"},
+        {"huge index", indexed("1e300"), false, "index"},
+        {"negative index", indexed("-1"), false, "index"},
+        {"index with a fraction", indexed("1.5"), false, "index"},
+        {"index as text", indexed("\"2\""), false, "index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto props = ParsePropertyTree(c.json, error);
+        EXPECT_EQ(props.has_value(), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_EQ(ParsePropertyTree(indexed("100000"), error)->count("tank[100000]"), 1u);
+}
+
+// The add-on's key counters are whole numbers a pilot can reach; anything
+// else reads as no count at all, never as a number of presses.
+TEST(FgPropsTest, KeyCountsAreRangeChecked) {
+    struct Case {
+        std::string value;
+        long count;
+    };
+    for (const Case& c : std::vector<Case> {{"0", 0},
+                                            {"7", 7},
+                                            {"1000000000", kMaxKeyCount},
+                                            {"1000000001", kNoCount},
+                                            {"1e15", kNoCount},
+                                            {"1e300", kNoCount},
+                                            {"-1", kNoCount},
+                                            {"2.5", kNoCount},
+                                            {"1e400", 0}}) {  // not a number: as if missing
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(KeyCountsFromProperties({{"keys/waypoint", c.value}, {"keys/end", "3"}}).waypoint, c.count);
+        EXPECT_EQ(KeyCountsFromProperties({{"keys/end", c.value}}).end, c.count);
+    }
+    EXPECT_EQ(KeyCountsFromProperties({}).waypoint, 0);
 }
 
 TEST(FgPropsTest, MessageBodyIsJsonInUtf8) {
