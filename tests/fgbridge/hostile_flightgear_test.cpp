@@ -220,7 +220,6 @@ TEST_F(HostileFlightGearTest, SignalsEndTheBridgeCleanlyMidExchange) {
         ASSERT_TRUE(window);
         ASSERT_TRUE(test::FileExists(window.address));
         fg_.Set([](FakeFlightGear& f) { f.frameTime = 20s; });
-        WaitReads(1);
         std::this_thread::sleep_for(300ms);  // the next read has begun and waits for its frame
         const int requests = server_.Requests();
         const std::string goodbye = "END CONNECTION, GOODBYE";
