@@ -19,6 +19,7 @@ using namespace kestrova;
 
 namespace {
 
+using test_support::EnvOverride;
 using test_support::TempDir;
 
 std::string Slurp(const std::string& path) {
@@ -26,24 +27,6 @@ std::string Slurp(const std::string& path) {
     EXPECT_TRUE(platform::ReadWholeFile(path, s)) << path;
     return s;
 }
-
-// Sets an environment variable for the scope of a test.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvOverride() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 }  // namespace
 

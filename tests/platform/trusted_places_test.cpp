@@ -23,26 +23,11 @@ namespace fs = std::filesystem;
 namespace kestrova::platform {
 namespace {
 
+using test_support::EnvOverride;
 using test_support::TempDir;
 
 constexpr uid_t kNobody = 65534;
 
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvOverride() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
