@@ -23,7 +23,7 @@ struct Transfer {
     std::string overflow;
 };
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+size_t OnHeader(char*, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     t->anyByte = true;
@@ -32,7 +32,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         t->overflow = "answer header larger than " + std::to_string(t->limits->maxHeader) + " bytes";
         return 0;  // anything but n ends the transfer
     }
-    (void)data;
     return n;
 }
 

@@ -14,10 +14,12 @@ constexpr const char* kAnswer = R"({"path":"/kestrova","name":"kestrova","type":
   {"path":"/kestrova/keys/waypoint","name":"waypoint","value":2,"type":"int","index":0,"nChildren":0},
   {"path":"/kestrova/keys/end","name":"end","value":1,"type":"int","index":0,"nChildren":0}]},
  {"path":"/kestrova/ready","name":"ready","value":1,"type":"double","index":0,"nChildren":0},
- {"path":"/kestrova/sim","name":"sim","type":"-","index":0,"nChildren":9,"children":[
+ {"path":"/kestrova/sim","name":"sim","type":"-","index":0,"nChildren":11,"children":[
   {"path":"/kestrova/sim/utc-hour","name":"utc-hour","value":20,"type":"int","index":0,"nChildren":0},
   {"path":"/kestrova/sim/local-offset-s","name":"local-offset-s","value":-28800,"type":"int","index":0,"nChildren":0},
   {"path":"/kestrova/sim/latitude-deg","name":"latitude-deg","value":-37.500000,"type":"double","index":0,"nChildren":0},
+  {"path":"/kestrova/sim/visibility-m","name":"visibility-m","value":16093.44,"type":"double","index":0,"nChildren":0},
+  {"path":"/kestrova/sim/magnetic-variation-deg","name":"magnetic-variation-deg","value":-12.25,"type":"double","index":0,"nChildren":0},
   {"path":"/kestrova/sim/temperature-degc","name":"temperature-degc","value":-6.5e0,"type":"double","index":0,"nChildren":0},
   {"path":"/kestrova/sim/title","name":"title","value":"Caf\u00e9 \"Racer\", 2 seats","type":"unspecified","index":0,"nChildren":0},
   {"path":"/kestrova/sim/version","name":"version","value":"2020.3.16","type":"string","index":0,"nChildren":0},
@@ -47,6 +49,8 @@ TEST(FgPropsTest, ReadsTheAddonsTree) {
     EXPECT_EQ(s.localOffsetSeconds, -28800);
     EXPECT_EQ(s.latitudeDeg, -37.5);
     EXPECT_EQ(s.temperatureDegC, -6.5);
+    EXPECT_EQ(s.visibilityM, 16093.44);
+    EXPECT_EQ(s.magneticVariationDeg, -12.25);
     EXPECT_EQ(s.title, "Caf\xC3\xA9 \"Racer\", 2 seats");
     EXPECT_EQ(s.version, "2020.3.16");
     ASSERT_EQ(s.tanks.size(), 2u);

@@ -172,6 +172,10 @@ TEST_F(FindProgramTest, OnlyTrustedFoldersAndAbsolutePathEntries) {
         EXPECT_EQ(FindProgram("tool", {untrusted}), onPath + "/tool");
     }
     EXPECT_EQ(FindProgram("none", {trusted}), "");
+    {
+        EnvOverride first("PATH", onPath + ":/nonexistent");
+        EXPECT_EQ(FindProgram("tool", {open}), onPath + "/tool");
+    }
     // Neither a file that cannot run nor a folder is a program.
     const std::string other = Folder("other");
     MakeProgram(other + "/plain");
