@@ -5,6 +5,7 @@
 # The mutations follow a fixed seed (FUZZ_SEED, 1 by default), so a run on a
 # fresh corpus repeats the one before it: CI passes or fails on the code, not on
 # luck. FUZZ_SEED=0 lets libFuzzer pick a new seed to explore further.
+# FUZZ_TARGETS="a b" runs only those targets.
 # A crash, leak, hang or UB report fails the run and leaves the input under
 # build-fuzz/findings/.
 set -euo pipefail
@@ -13,7 +14,7 @@ root=$(pwd)
 seconds=${FUZZ_SECONDS:-8}
 fuzz_seed=${FUZZ_SEED:-1}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=(navlog_fuzzer plan_conversion_fuzzer flight_record_fuzzer settings_fuzzer scenario_fuzzer ipc_reply_fuzzer)
+targets=(${FUZZ_TARGETS:-navlog_fuzzer plan_conversion_fuzzer flight_record_fuzzer settings_fuzzer scenario_fuzzer ipc_reply_fuzzer fg_reply_fuzzer})
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKESTROVA_FUZZ=ON \
@@ -32,6 +33,7 @@ seed plan_conversion_fuzzer tests/conversion/fixtures/*.fpf tests/conversion/fix
 seed settings_fuzzer fuzz/seeds/settings/*
 seed scenario_fuzzer fuzz/seeds/scenario/*
 seed ipc_reply_fuzzer fuzz/seeds/ipc_reply/*
+seed fg_reply_fuzzer fuzz/seeds/fg_reply/*
 mkdir -p "$build/corpus/flight_record_fuzzer"
 for log in tests/review/fixtures/*.log; do
   { cat "$log"; printf '\0'; cat fuzz/seeds/flight_record/*; } \

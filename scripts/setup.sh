@@ -20,6 +20,8 @@ packages=(
   xdg-utils libx11-dev
   # Fuzzing the parsers (libFuzzer comes with clang).
   clang-14 libfuzzer-14-dev
+  # The FlightGear bridge: HTTP to FlightGear's property server, its JSON answers.
+  libcurl4-openssl-dev nlohmann-json3-dev
   # The Windows build's tests run under Wine.
   wine64
 )

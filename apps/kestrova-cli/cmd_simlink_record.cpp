@@ -1,4 +1,6 @@
+#include <csignal>
 #include <iostream>
+#include <iterator>
 
 #include "cli.h"
 #include "core/error.h"
@@ -24,6 +26,42 @@ public:
 private:
     static void Print(const std::string& title) { std::cout << title << std::endl; }
 };
+
+#ifndef _WIN32
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+
+// While it lives, SIGTERM, SIGINT and SIGHUP end the recording the way the
+// end key does not: the record is closed and the link's shared memory goes,
+// instead of staying behind in /dev/shm.
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &old_[i]);
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    // The signal received, else 0.
+    int Received() const { return gStopSignal; }
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction old_[std::size(kSignals)];
+};
+#else
+// Windows ends a console program without a signal the recorder could answer.
+class StopSignals {
+public:
+    int Received() const { return 0; }
+};
+#endif
 
 int Run(const std::vector<std::string>& args, const Globals& globals) {
     bool resume = false;
@@ -55,8 +93,15 @@ int Run(const std::vector<std::string>& args, const Globals& globals) {
         if (!why.empty()) std::cerr << why << "\n";
         throw;
     }
-    queue.Serve([&] { return recorder->Finished(); });
+    // From here on a signal ends the recording instead of the process; before,
+    // there is no link to close (and the bridge ends with this process).
+    StopSignals signals;
+    queue.Serve([&] {
+        if (signals.Received() != 0) recorder->Terminate();
+        return recorder->Finished();
+    });
     recorder->Wait();
+    if (signals.Received() != 0) return 128 + signals.Received();
     switch (recorder->Outcome()) {
         case RecorderOutcome::Completed: return 0;
         case RecorderOutcome::NoSimulator: throw Error(std::string(msg::kFsNotRunning));

@@ -1,14 +1,23 @@
 #include "fg_bridge.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "fg_offsets.h"
 #include "simlink/recorder.h"
 
 namespace kestrova::fg {
 
-void KeyRelay::Count(long count) {
-    if (known_ && count >= last_) pending_ += count - last_;
+bool KeyRelay::Count(long count) {
+    if (count == kNoCount) {
+        known_ = false;
+        return false;
+    }
+    const bool counted = !known_ || (count >= last_ && count - last_ <= kMaxPressesPerRead);
+    if (known_ && counted) pending_ = std::min(pending_ + (count - last_), kMaxPending);
     known_ = true;
     last_ = count;
+    return counted;
 }
 
 KeyRelay::Outcome KeyRelay::Press(SimServer& server) {
@@ -75,6 +84,12 @@ void FgBridge::Lost(const std::string& why, std::chrono::steady_clock::time_poin
 
 FgBridge::Round FgBridge::Step(std::chrono::steady_clock::time_point now) {
     const HttpReply reply = exchange_("GET", kReadPath, "");
+    // The program is ending: nothing was learnt about FlightGear.
+    if (reply.stopped) return Round::NoAnswer;
+    if (reply.refused) {
+        Lost(reply.error, now);
+        return Round::Refused;
+    }
     if (reply.status == 404) {
         Lost("FlightGear answers, but without the Kestrova add-on: start fgfs with --addon=DIR", now);
         return Round::NoAddon;
@@ -112,8 +127,16 @@ FgBridge::Round FgBridge::Step(std::chrono::steady_clock::time_point now) {
     lastProblem_.clear();
 
     const KeyCounts counts = KeyCountsFromProperties(*props);
-    waypoint_.Count(counts.waypoint);
-    end_.Count(counts.end);
+    for (auto [relay, name, count] :
+         {std::tuple {&waypoint_, "waypoint", counts.waypoint}, std::tuple {&end_, "end", counts.end}}) {
+        const long last = relay->Last();
+        if (!relay->Count(count) && last != kNoCount) {
+            log_ << "kestrova-fgbridge: " << name << " key count ";
+            if (count == kNoCount) log_ << "unreadable";
+            else log_ << "went from " << last << " to " << count;
+            log_ << ": taken for no press" << std::endl;
+        }
+    }
     for (auto [relay, name] : {std::pair {&waypoint_, "waypoint"}, std::pair {&end_, "end"}}) {
         switch (relay->Press(server_)) {
             case KeyRelay::Outcome::Pressed: log_ << "kestrova-fgbridge: " << name << " key" << std::endl; break;

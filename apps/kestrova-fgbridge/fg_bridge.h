@@ -30,15 +30,25 @@ using Exchange = std::function<HttpReply(const std::string& method, const std::s
 // hot key nobody has armed.
 class KeyRelay {
 public:
+    // More presses between two reads than a pilot makes: the counter is not
+    // counting presses, and replaying it would fill the record.
+    static constexpr long kMaxPressesPerRead = 5;
+    // Presses waiting for the recorder, at most.
+    static constexpr long kMaxPending = 5;
+
     explicit KeyRelay(uint32_t slotOffset) : slot_(slotOffset) {}
-    // The add-on's count from a read; the first read only sets the base, and a
-    // count that went down (FlightGear restarted) sets it again.
-    void Count(long count);
+    // The add-on's count from a read; the first read only sets the base. A
+    // count that went down (FlightGear restarted), jumped by more than
+    // kMaxPressesPerRead or is unreadable (kNoCount) sets the base again
+    // without a press: false then.
+    bool Count(long count);
     enum class Outcome { Nothing, Pressed, Dropped };
     // Presses the key if one is pending and the slot is free.
     Outcome Press(SimServer& server);
     void Reset() { known_ = false, pending_ = 0; }
     long Pending() const { return pending_; }
+    // The last count read; kNoCount before the first.
+    long Last() const { return known_ ? last_ : kNoCount; }
 
 private:
     uint32_t slot_;
@@ -54,6 +64,7 @@ public:
         NoAnswer,   // FlightGear did not answer
         NoAddon,    // FlightGear answers, without the add-on
         NotReady,   // the add-on waits for the aircraft
+        Refused,    // the port is another user's: not asked
     };
 
     // lossTimeout: how long FlightGear may stay silent before the link is

@@ -8,212 +8,72 @@
 #include <cstdlib>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova::fg {
 
 namespace {
 
-// A small reader of JSON, enough for property nodes: objects become property
-// nodes, everything else is read and kept as text.
-class JsonReader {
-public:
-    explicit JsonReader(std::string_view text) : text_(text) {}
+using Json = nlohmann::json;
 
-    bool ReadNode(const std::string& prefix, PropertyMap& out, int depth) {
-        if (depth > 64) return Fail("nesting too deep");
-        SkipBlanks();
-        if (!Eat('{')) return Fail("a property node must be an object");
-        std::string name;
-        long index = 0;
-        std::optional<std::string> value;
-        std::vector<std::string_view> childTexts;
-        SkipBlanks();
-        if (Eat('}')) return true;
-        for (;;) {
-            std::string key;
-            SkipBlanks();
-            if (!ReadString(key)) return false;
-            SkipBlanks();
-            if (!Eat(':')) return Fail("':' expected");
-            SkipBlanks();
-            if (key == "children") {
-                if (!Eat('[')) return Fail("children must be an array");
-                SkipBlanks();
-                if (!Eat(']')) {
-                    for (;;) {
-                        SkipBlanks();
-                        const size_t start = pos_;
-                        if (!SkipValue(depth + 1)) return false;
-                        childTexts.push_back(text_.substr(start, pos_ - start));
-                        SkipBlanks();
-                        if (Eat(']')) break;
-                        if (!Eat(',')) return Fail("',' or ']' expected");
-                    }
-                }
-            } else {
-                std::string scalar;
-                bool isString = false;
-                if (!ReadScalar(scalar, isString, depth + 1)) return false;
-                if (key == "name") name = scalar;
-                else if (key == "index") index = std::lround(std::strtod(scalar.c_str(), nullptr));
-                else if (key == "value") value = scalar;
-            }
-            SkipBlanks();
-            if (Eat('}')) break;
-            if (!Eat(',')) return Fail("',' or '}' expected");
-        }
-        // The top node's own name is the path read; children are relative to it.
-        std::string path = prefix;
-        if (depth > 0) {
-            if (!path.empty()) path += '/';
-            path += name;
-            if (index > 0) path += '[' + std::to_string(index) + ']';
-            if (value) out[path] = *value;
-        }
-        for (std::string_view child : childTexts) {
-            JsonReader sub(child);
-            if (!sub.ReadNode(path, out, depth + 1)) return Fail(sub.error_);
-        }
-        return true;
-    }
+// FlightGear nests a node's children one array deep: two JSON levels a
+// property level. The add-on's tree is four property levels deep, and no
+// read of ours goes past a dozen.
+constexpr int kMaxJsonDepth = 48;
+// Values in one answer; the add-on's tree has well under a hundred.
+constexpr size_t kMaxJsonValues = 50000;
+// A node's index; FlightGear's own lists stay far below.
+constexpr int64_t kMaxIndex = 100000;
 
-    bool AtEnd() {
-        SkipBlanks();
-        return pos_ == text_.size();
-    }
-    const std::string& Error() const { return error_; }
-
-private:
-    bool Fail(const std::string& what) {
-        if (error_.empty()) error_ = what + " at byte " + std::to_string(pos_);
-        return false;
-    }
-    void SkipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                                       text_[pos_] == '\r'))
-            ++pos_;
-    }
-    bool Eat(char c) {
-        if (pos_ < text_.size() && text_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-    static void AppendUtf8(std::string& out, uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | code >> 6);
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | code >> 12);
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | code >> 18);
-            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    bool ReadHex4(uint32_t& code) {
-        if (pos_ + 4 > text_.size()) return Fail("short \\u escape");
-        const auto r = std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, code, 16);
-        if (r.ptr != text_.data() + pos_ + 4) return Fail("bad \\u escape");
-        pos_ += 4;
-        return true;
-    }
-    bool ReadString(std::string& out) {
-        if (!Eat('"')) return Fail("'\"' expected");
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_++];
-            if (c == '"') return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (pos_ >= text_.size()) break;
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': {
-                    uint32_t code = 0;
-                    if (!ReadHex4(code)) return false;
-                    if (code >= 0xD800 && code < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
-                        pos_ += 2;
-                        uint32_t low = 0;
-                        if (!ReadHex4(low)) return false;
-                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    AppendUtf8(out, code);
-                    break;
-                }
-                default: return Fail("bad escape");
-            }
-        }
-        return Fail("unterminated string");
-    }
-    bool ReadScalar(std::string& out, bool& isString, int depth) {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            isString = true;
-            return ReadString(out);
-        }
-        const size_t start = pos_;
-        if (!SkipValue(depth)) return false;
-        out.assign(text_.substr(start, pos_ - start));
-        return true;
-    }
-    bool SkipValue(int depth) {
-        if (depth > 64) return Fail("nesting too deep");
-        SkipBlanks();
-        if (pos_ >= text_.size()) return Fail("value expected");
-        const char c = text_[pos_];
-        if (c == '"') {
-            std::string ignored;
-            return ReadString(ignored);
-        }
-        if (c == '{' || c == '[') {
-            const char close = c == '{' ? '}' : ']';
-            ++pos_;
-            SkipBlanks();
-            if (Eat(close)) return true;
-            for (;;) {
-                SkipBlanks();
-                if (c == '{') {
-                    std::string key;
-                    if (!ReadString(key)) return false;
-                    SkipBlanks();
-                    if (!Eat(':')) return Fail("':' expected");
-                }
-                if (!SkipValue(depth + 1)) return false;
-                SkipBlanks();
-                if (Eat(close)) return true;
-                if (!Eat(',')) return Fail("',' expected");
-            }
-        }
-        const size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '-' ||
-                                       text_[pos_] == '+' || text_[pos_] == '.'))
-            ++pos_;
-        const std::string_view word = text_.substr(start, pos_ - start);
-        if (word == "true" || word == "false" || word == "null") return true;
-        double number = 0;
-        const auto r = std::from_chars(word.data(), word.data() + word.size(), number);
-        if (word.empty() || r.ec != std::errc() || r.ptr != word.data() + word.size()) return Fail("value expected");
-        return true;
-    }
-
-    std::string_view text_;
-    size_t pos_ = 0;
-    std::string error_;
+struct TooLarge {
+    std::string what;
 };
+
+std::string ScalarText(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+bool ReadNode(const Json& node, const std::string& prefix, int depth, PropertyMap& out, std::string& error) {
+    if (!node.is_object()) {
+        error = "a property node must be an object";
+        return false;
+    }
+    std::string name;
+    int64_t index = 0;
+    const Json* value = nullptr;
+    const Json* children = nullptr;
+    for (const auto& [key, item] : node.items()) {
+        if (key == "name") {
+            name = ScalarText(item);
+        } else if (key == "index") {
+            if (!item.is_number_integer() || item.get<int64_t>() < 0 || item.get<int64_t>() > kMaxIndex) {
+                error = "a node index must be a whole number from 0 to " + std::to_string(kMaxIndex);
+                return false;
+            }
+            index = item.get<int64_t>();
+        } else if (key == "value") {
+            value = &item;
+        } else if (key == "children") {
+            if (!item.is_array()) {
+                error = "children must be an array";
+                return false;
+            }
+            children = &item;
+        }
+    }
+    // The top node's own name is the path read; children are relative to it.
+    std::string path = prefix;
+    if (depth > 0) {
+        if (!path.empty()) path += '/';
+        path += name;
+        if (index > 0) path += '[' + std::to_string(index) + ']';
+        if (value != nullptr) out[path] = ScalarText(*value);
+    }
+    if (children != nullptr)
+        for (const Json& child : *children)
+            if (!ReadNode(child, path, depth + 1, out, error)) return false;
+    return true;
+}
 
 std::string TextOf(const PropertyMap& props, const std::string& path) {
     const auto it = props.find(path);
@@ -227,12 +87,31 @@ std::string Indexed(const std::string& name, int index) {
 }  // namespace
 
 std::optional<PropertyMap> ParsePropertyTree(std::string_view json, std::string& error) {
-    PropertyMap map;
-    JsonReader reader(json);
-    if (!reader.ReadNode("", map, 0) || !reader.AtEnd()) {
-        error = reader.Error().empty() ? "text after the property node" : reader.Error();
+    // Bounded while parsing, before a tree of the answer is built.
+    size_t values = 0;
+    const auto bound = [&values](int depth, Json::parse_event_t event, Json&) {
+        if (depth > kMaxJsonDepth) throw TooLarge {"nesting deeper than " + std::to_string(kMaxJsonDepth)};
+        if ((event == Json::parse_event_t::value || event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            ++values > kMaxJsonValues)
+            throw TooLarge {"more than " + std::to_string(kMaxJsonValues) + " values"};
+        return true;
+    };
+    Json tree;
+    try {
+        tree = Json::parse(json.begin(), json.end(), bound);
+    } catch (const TooLarge& e) {
+        error = e.what;
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, ...": the words after the tag.
+        const std::string_view what = e.what();
+        const size_t tagEnd = what.find("] ");
+        error = std::string(tagEnd == std::string_view::npos ? what : what.substr(tagEnd + 2));
         return std::nullopt;
     }
+    PropertyMap map;
+    if (!ReadNode(tree, "", 0, map, error)) return std::nullopt;
     return map;
 }
 
@@ -282,7 +161,11 @@ FgState StateFromProperties(const PropertyMap& p) {
 }
 
 KeyCounts KeyCountsFromProperties(const PropertyMap& p) {
-    return {std::lround(NumberOf(p, "keys/waypoint")), std::lround(NumberOf(p, "keys/end"))};
+    const auto count = [&p](const char* path) {
+        const double n = NumberOf(p, path);
+        return n >= 0 && n <= static_cast<double>(kMaxKeyCount) && n == std::floor(n) ? static_cast<long>(n) : kNoCount;
+    };
+    return {count("keys/waypoint"), count("keys/end")};
 }
 
 std::string MessageRequestBody(const std::string& text, int seconds) {

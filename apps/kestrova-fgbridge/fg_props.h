@@ -24,7 +24,11 @@ std::optional<PropertyMap> ParsePropertyTree(std::string_view json, std::string&
 // The values under the add-on's "sim" node. Missing or unreadable numbers are 0.
 FgState StateFromProperties(const PropertyMap& props);
 
-// How often the pilot pressed each key since FlightGear started.
+// How often the pilot pressed each key since FlightGear started; kNoCount
+// where the add-on's counter is no whole number from 0 to kMaxKeyCount (a
+// missing counter reads 0).
+inline constexpr long kNoCount = -1;
+inline constexpr long kMaxKeyCount = 1000000000;
 struct KeyCounts {
     long waypoint = 0;
     long end = 0;

@@ -6,10 +6,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <algorithm>
 #include <thread>
 
 #include "core/version.h"
 #include "fg_bridge.h"
+#include "fg_listener.h"
 
 namespace {
 
@@ -18,15 +20,17 @@ volatile std::sig_atomic_t gStop = 0;
 extern "C" void OnSignal(int) { gStop = 1; }
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: kestrova-fgbridge [--host HOST] [--port PORT] [--exit-without-flightgear] [--exit-with-parent]\n"
+    out << "usage: kestrova-fgbridge [--port PORT] [--exit-without-flightgear] [--exit-with-parent]\n"
            "       kestrova-fgbridge --version\n\n"
            "Serves the simulator link for Kestrova from a running FlightGear, read through its\n"
            "property server (fgfs --httpd=PORT, default 5400, on localhost) and the Kestrova add-on\n"
            "(fgfs --addon=DIR, DIR being the add-on folder shipped with Kestrova). Waits for\n"
-           "FlightGear to answer and closes the link when it stops answering.\n"
+           "FlightGear to answer and closes the link when it stops answering. Only a FlightGear of\n"
+           "your own user is read: a port that another user listens on is refused.\n"
            "In FlightGear, Ctrl-K registers a waypoint and Ctrl-E ends the recording.\n\n"
            "  --exit-without-flightgear  end at once, quietly, with status 3 when FlightGear does not\n"
-           "                             answer the first request (later silences are waited out)\n"
+           "                             answer the first request (later silences are waited out),\n"
+           "                             with status 4 when the port is another user's\n"
            "  --exit-with-parent         end when the program that started this one ends\n"
            "Kestrova starts the bridge itself with both options when FlightGear answers.\n";
 }
@@ -35,7 +39,6 @@ void PrintUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     using namespace kestrova;
-    std::string host = "localhost";
     int port = 5400;
     bool exitWithoutFlightGear = false;
     bool exitWithParent = false;
@@ -57,12 +60,8 @@ int main(int argc, char** argv) {
             exitWithParent = true;
             continue;
         }
-        if ((arg == "--host" || arg == "--port") && i + 1 < argc) {
+        if (arg == "--port" && i + 1 < argc) {
             const std::string value = argv[++i];
-            if (arg == "--host") {
-                host = value;
-                continue;
-            }
             char* end = nullptr;
             const long p = std::strtol(value.c_str(), &end, 10);
             if (end != value.c_str() && *end == '\0' && p > 0 && p < 65536) {
@@ -88,21 +87,34 @@ int main(int argc, char** argv) {
     std::ostringstream firstRound;
     std::ostream log(exitWithoutFlightGear ? firstRound.rdbuf() : std::cerr.rdbuf());
 
+    const auto stopping = [&] { return gStop != 0 || (exitWithParent && ::getppid() != parent); };
+    // Once asked to stop, the texts still held get what is left of this, all
+    // together: the program ends within a second, whatever FlightGear does.
+    const auto kFinishTime = std::chrono::milliseconds(600);
+    std::chrono::steady_clock::time_point finishBy {};
     SimServer server;
     fg::FgBridge bridge(
         server,
-        // FlightGear answers once a frame; a software-rendered frame on a busy
-        // machine can take seconds.
         [&](const std::string& method, const std::string& path, const std::string& body) {
-            return fg::HttpExchange(host, port, method, path, body, std::chrono::seconds(10));
+            fg::HttpLimits limits;
+            if (finishBy == std::chrono::steady_clock::time_point {})
+                return fg::FlightGearExchange(port, method, path, body, limits, stopping);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(finishBy - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return fg::HttpReply {0, "", "no time left"};
+            limits.connect = limits.firstByte = limits.whole = std::min(limits.whole, left);
+            return fg::FlightGearExchange(port, method, path, body, limits);
         },
         log);
-    log << "kestrova-fgbridge: reading FlightGear at " << host << ":" << port << std::endl;
+    log << "kestrova-fgbridge: reading FlightGear at localhost:" << port << std::endl;
     bool first = true;
-    while (gStop == 0 && !(exitWithParent && ::getppid() != parent)) {
+    while (!stopping()) {
         const fg::FgBridge::Round round = bridge.Step();
         if (first && exitWithoutFlightGear) {
             if (round == fg::FgBridge::Round::NoAnswer) return 3;
+            if (round == fg::FgBridge::Round::Refused) {
+                std::cerr << firstRound.str() << std::flush;
+                return 4;
+            }
             std::cerr << firstRound.str() << std::flush;
             log.rdbuf(std::cerr.rdbuf());
         }
@@ -110,8 +122,9 @@ int main(int argc, char** argv) {
         // FlightGear answers once a frame; between frames there is nothing new.
         // Slept in slices, so that a stop request ends the bridge at once.
         const int slices = round == fg::FgBridge::Round::Served ? 1 : 10;
-        for (int i = 0; i < slices && gStop == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < slices && !stopping(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    finishBy = std::chrono::steady_clock::now() + kFinishTime;
     bridge.Finish();
     return 0;
 }

@@ -41,8 +41,16 @@ private:
     int exitStatus_ = -1;
 };
 
-// The first of directories (each with or without a trailing separator) that
-// holds an executable file `name`, else the first on PATH; empty when none.
+// Whether programs may be started from the folder: it and every folder above
+// it belong to this user or to root, and no one else may write in them (a
+// program planted there by another user would run as this one).
+bool IsTrustedFolder(const std::string& directory);
+
+// Where programs are started from: the first of directories (each with or
+// without a trailing separator) that is a trusted folder and holds an
+// executable file `name`, else the first absolute PATH entry that holds one.
+// Empty and relative PATH entries (the current folder) are never looked in.
+// Empty when none.
 std::string FindProgram(const std::string& name, const std::vector<std::string>& directories);
 
 }  // namespace kestrova::platform

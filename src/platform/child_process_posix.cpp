@@ -103,19 +103,36 @@ void ChildProcess::Terminate(std::chrono::milliseconds grace) {
     }
 }
 
+bool IsTrustedFolder(const std::string& directory) {
+    char* resolved = ::realpath(directory.c_str(), nullptr);
+    if (resolved == nullptr) return false;
+    std::string path = resolved;
+    std::free(resolved);
+    for (;;) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        if (st.st_uid != 0 && st.st_uid != ::geteuid()) return false;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+        if (path == "/") return true;
+        const size_t slash = path.find_last_of('/');
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+}
+
 std::string FindProgram(const std::string& name, const std::vector<std::string>& directories) {
     for (const std::string& dir : directories) {
         const std::string path = JoinPath(dir, name);
-        if (IsExecutableFile(path)) return path;
+        if (IsExecutableFile(path) && IsTrustedFolder(dir)) return path;
     }
-    const std::string path = EnvironmentValue("PATH");
+    const char* variable = std::getenv("PATH");
+    const std::string path = variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find(':', start);
         if (end == std::string::npos) end = path.size();
-        // An empty PATH entry is the current directory; not looked in, as a
-        // program found there by chance is not the one meant.
-        if (end > start) {
+        // An empty or relative entry is a folder that depends on where the
+        // program happens to be started: whatever lies there is not meant.
+        if (end > start && path[start] == '/') {
             const std::string candidate = JoinPath(path.substr(start, end - start), name);
             if (IsExecutableFile(candidate)) return candidate;
         }

@@ -16,6 +16,8 @@ bool ChildProcess::Running() { return false; }
 
 void ChildProcess::Terminate(std::chrono::milliseconds) {}
 
+bool IsTrustedFolder(const std::string&) { return false; }
+
 std::string FindProgram(const std::string&, const std::vector<std::string>&) { return {}; }
 
 }  // namespace kestrova::platform

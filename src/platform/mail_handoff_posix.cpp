@@ -1,5 +1,4 @@
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/mail_handoff.h"
 
 extern char** environ;
@@ -15,22 +15,6 @@ extern char** environ;
 namespace kestrova::platform {
 
 namespace {
-
-// The full path of an executable found on $PATH, or empty.
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
-        struct stat st {};
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string_view::npos) return {};
-        rest.remove_prefix(colon + 1);
-    }
-}
 
 // Runs the program with one argument and waits for it; true on exit code 0.
 bool RunAndWait(const std::string& program, const std::string& argument) {
@@ -53,8 +37,8 @@ public:
         const std::string url = MailtoUrl(body);
         // Longer, and the mail program would get a cut message or none.
         if (url.size() > kMaxMailtoUrl) return false;
-        std::string program = FindOnPath("xdg-email");
-        if (program.empty()) program = FindOnPath("xdg-open");
+        std::string program = FindProgram("xdg-email", {});
+        if (program.empty()) program = FindProgram("xdg-open", {});
         if (program.empty()) return false;
         return RunAndWait(program, url);
     }

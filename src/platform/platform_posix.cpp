@@ -19,6 +19,7 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "platform/platform.h"
+#include "platform/private_folder.h"
 
 namespace kestrova::platform {
 
@@ -161,8 +162,12 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
 std::string SystemTempDirectory() {
     std::string base = EnvOr("TMPDIR", "/tmp");
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    const std::string dir = base + "/kestrova-" + std::to_string(::geteuid());
-    if (!EnsurePrivateDirectory(dir)) throw Error(msg::Format(msg::kCannotCreateFile, dir));
+    const std::string name = "kestrova-" + std::to_string(::geteuid());
+    std::string problem;
+    const std::string dir = PrivateFolder(base, name, problem);
+    if (dir.empty())
+        throw Error(msg::Format(msg::kCannotCreateFile, base + "/" + name) + ": " + problem +
+                    ", or set TMPDIR to a folder of your own");
     return dir + "/";
 }
 

@@ -13,8 +13,10 @@ namespace {
 
 constexpr const char* kPortVariable = "KESTROVA_FLIGHTGEAR_PORT";
 constexpr const char* kBridgeName = "kestrova-fgbridge";
-// The bridge's status when FlightGear did not answer its first request.
+// The bridge's status when FlightGear did not answer its first request, and
+// when the port was another user's (the bridge says whose on our standard error).
 constexpr int kNoFlightGearStatus = 3;
+constexpr int kForeignPortStatus = 4;
 
 }  // namespace
 
@@ -80,9 +82,12 @@ bool FlightGearAutostart::FindOrStartSimulator(std::string& why) {
     for (;;) {
         if (FindSimulatorWindow(kFsInfo.windowClass)) return true;
         if (!bridge_.Running()) {
-            why = bridge_.ExitStatus() == kNoFlightGearStatus
+            const int status = bridge_.ExitStatus();
+            why = status == kNoFlightGearStatus
                       ? "FlightGear does not answer on " + where + " (fgfs --httpd=" + std::to_string(options_.port) + ")"
-                      : std::string(kBridgeName) + " ended with status " + std::to_string(bridge_.ExitStatus());
+                  : status == kForeignPortStatus
+                      ? "the port of " + where + " belongs to another user: FlightGear was not read"
+                      : std::string(kBridgeName) + " ended with status " + std::to_string(status);
             return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;

@@ -36,7 +36,8 @@ FlightGearOptions FlightGearOptionsFromEnvironment();
 
 // The bridge program: named in the options, else kestrova-fgbridge beside
 // this program (installed layout: one bin folder), in the build tree's
-// apps/kestrova-fgbridge, or on PATH. Empty when none is found.
+// apps/kestrova-fgbridge, or on PATH, from trusted places only
+// (platform::FindProgram). Empty when none is found.
 std::string FindFlightGearBridge(const FlightGearOptions& options);
 
 class FlightGearAutostart {

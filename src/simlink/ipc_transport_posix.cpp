@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/private_folder.h"
 #include "simlink/wire_words.h"
 #include "simlink/ipc_transport.h"
 #include "simlink/posix_wire.h"
@@ -20,19 +21,36 @@ namespace kestrova {
 
 namespace posixwire {
 
-std::string RuntimeDirectory() {
+namespace {
+
+// $TMPDIR, else /tmp: both sides of the link read the same environment.
+std::string SharedBase() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base;
+}
+
+std::string RunFolderName() { return "kestrova-run-" + std::to_string(::geteuid()); }
+
+}  // namespace
+
+std::string RuntimeDirectory(std::string& problem) {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && *xdg != '\0') return xdg;
-    const std::string dir = "/tmp/kestrova-run-" + std::to_string(::geteuid());
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
-    if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
+    const std::string dir = platform::PrivateFolder(SharedBase(), RunFolderName(), problem);
+    if (dir.empty()) problem += ", or set XDG_RUNTIME_DIR to a folder of your own";
     return dir;
 }
 
-std::string WindowSocketPath(const std::string& windowClass) {
-    const std::string dir = RuntimeDirectory();
+std::vector<std::string> RuntimeDirectoryCandidates() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg != nullptr && *xdg != '\0') return {xdg};
+    return platform::PrivateFolderCandidates(SharedBase(), RunFolderName());
+}
+
+std::string WindowSocketPath(const std::string& windowClass, std::string& problem) {
+    const std::string dir = RuntimeDirectory(problem);
     if (dir.empty()) return {};
     return dir + "/" + windowClass;
 }
@@ -111,14 +129,16 @@ public:
     SimWindow FindSimulatorWindow(const std::string& windowClass) override {
         // The window is there when its socket accepts a connection and says
         // which simulator instance it is.
-        const std::string path = posixwire::WindowSocketPath(windowClass);
-        const int fd = ConnectTo(path);
-        if (fd < 0) return {};
-        uint32_t instance = 0;
-        const bool answered = Exchange(fd, posixwire::kHelloMessage, 0, {}, 2000, instance) && instance != 0;
-        ::close(fd);
-        if (!answered) return {};
-        return SimWindow{instance, path};
+        for (const std::string& dir : posixwire::RuntimeDirectoryCandidates()) {
+            const std::string path = dir + "/" + windowClass;
+            const int fd = ConnectTo(path);
+            if (fd < 0) continue;
+            uint32_t instance = 0;
+            const bool answered = Exchange(fd, posixwire::kHelloMessage, 0, {}, 2000, instance) && instance != 0;
+            ::close(fd);
+            if (answered) return SimWindow {instance, path};
+        }
+        return {};
     }
 
     uint32_t RegisterMessage(const char* name) override {

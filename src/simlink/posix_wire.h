@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The POSIX form of the simulator's window: a Unix-domain stream socket named
 // after the window class in the user's runtime directory. Each request is one
@@ -21,12 +22,17 @@ inline constexpr uint32_t kHelloMessage = 0;
 inline constexpr uint32_t kMaxBlockNameLength = 200;
 inline constexpr uint32_t kFrameHeaderSize = 12;
 
-// $XDG_RUNTIME_DIR, else a private directory of the user under /tmp (created
-// with mode 0700). Empty when neither is usable.
-std::string RuntimeDirectory();
+// Where the server makes its socket: $XDG_RUNTIME_DIR, else a private folder
+// of the user under $TMPDIR or /tmp. Empty, with the reason in problem, when neither is
+// usable.
+std::string RuntimeDirectory(std::string& problem);
+
+// Where a client looks for the server's socket, in order: the folders the
+// server may have chosen (another user may have taken the usual name first).
+std::vector<std::string> RuntimeDirectoryCandidates();
 
 // The socket path of the window class in the runtime directory.
-std::string WindowSocketPath(const std::string& windowClass);
+std::string WindowSocketPath(const std::string& windowClass, std::string& problem);
 
 // The shared-memory object name of a block name.
 inline std::string SharedMemoryName(const std::string& blockName) { return "/" + blockName; }

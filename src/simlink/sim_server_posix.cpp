@@ -71,8 +71,9 @@ struct SimServer::Client : LinkKeys {
 
 std::string SimServer::Start() {
     if (thread_.joinable()) return {};
-    socketPath_ = posixwire::WindowSocketPath(windowClass_);
-    if (socketPath_.empty()) return "no runtime directory for the simulator socket";
+    std::string problem;
+    socketPath_ = posixwire::WindowSocketPath(windowClass_, problem);
+    if (socketPath_.empty()) return "no folder for the simulator socket: " + problem;
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     if (socketPath_.size() >= sizeof addr.sun_path) return "socket path too long: " + socketPath_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -74,29 +75,6 @@ TEST(FlightGearOptionsTest, PortComesFromTheEnvironmentValue) {
             EXPECT_NE(options.problem.find("KESTROVA_FLIGHTGEAR_PORT"), std::string::npos);
         }
     }
-}
-
-TEST(FindProgramTest, LooksInTheFoldersThenOnPath) {
-    test::PrivateDirs dirs;
-    const std::string first = dirs.Root() + "/first", second = dirs.Root() + "/second", onPath = dirs.Root() + "/bin";
-    for (const std::string& d : {first, second, onPath}) std::filesystem::create_directory(d);
-    auto make = [](const std::string& path, mode_t mode) {
-        test::WriteFile(path, "#!/bin/sh\n");
-        ::chmod(path.c_str(), mode);
-    };
-    make(first + "/plain", 0644);  // not executable: passed over
-    make(second + "/plain", 0755);
-    make(second + "/tool", 0755);
-    make(onPath + "/tool", 0755);
-    make(onPath + "/elsewhere", 0755);
-    std::filesystem::create_directory(first + "/tool");  // a folder is no program
-    const std::string oldPath = platform::EnvironmentValue("PATH");
-    ::setenv("PATH", ("/nonexistent::" + onPath).c_str(), 1);
-    EXPECT_EQ(platform::FindProgram("plain", {first, second + "/"}), second + "/plain");
-    EXPECT_EQ(platform::FindProgram("tool", {first, second}), second + "/tool");
-    EXPECT_EQ(platform::FindProgram("elsewhere", {first, second}), onPath + "/elsewhere");
-    EXPECT_EQ(platform::FindProgram("none", {first, second}), "");
-    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 class AutostartTest : public ::testing::Test {
@@ -275,6 +253,44 @@ TEST_F(CliAutostartTest, RecordWithoutFlightGearFailsAsBefore) {
     EXPECT_EQ(off.Wait(30s), 1);
     EXPECT_EQ(off.Err(), "FS not Running\n");
     EXPECT_EQ(server_.Requests(), 0);
+}
+
+// The link's shared-memory objects of a process, as the block names carry its id.
+std::vector<std::string> SharedMemoryOf(pid_t pid) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "FSASMLIB:IPC:%X:", static_cast<unsigned>(pid));
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+    return found;
+}
+
+// Ended by the user or the system mid-flight: the record is closed, the
+// shared memory and the bridge go, within a second.
+TEST_F(CliAutostartTest, RecordEndsCleanlyOnASignal) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        test::Child cli({KESTROVA_CLI, "record"}, dirs_.Work());
+        ASSERT_TRUE(cli.WaitForOutput("Connected with", 20s)) << cli.Out() << cli.Err();
+        ASSERT_TRUE(WaitShown(1));
+        fg_.Set([](fg::FakeFlightGear& f) { f.waypoints += 1; });
+        ASSERT_TRUE(WaitShown(2));
+        EXPECT_EQ(SharedMemoryOf(cli.Id()).size(), 1u);
+        const pid_t id = cli.Id();
+        const auto start = std::chrono::steady_clock::now();
+        cli.Kill(signal);
+        EXPECT_EQ(cli.Wait(5s), 128 + signal) << cli.Err();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_EQ(SharedMemoryOf(id), std::vector<std::string> {});
+        EXPECT_EQ(BridgesFor(options_.port), 0);
+        EXPECT_FALSE(FindSimulatorWindow(kFsInfo.windowClass));
+        EXPECT_EQ(cli.Out(),
+                  "Altamarinola Reporter 2002 -->Connected with Any  IPC 0.000\n"
+                  "Altamarinola Reporter 2002 -->file prepared by thread\n");
+        const std::string record = test::ReadFile(dirs_.WorkFile("FS98.log"));
+        EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << record;
+        fg_.Set([](fg::FakeFlightGear& f) { f.shown.clear(); });
+    }
 }
 
 TEST_F(CliAutostartTest, ABridgeOutlivesNoKilledCommand) {

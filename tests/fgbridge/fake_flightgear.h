@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -42,7 +44,8 @@ public:
             return "{\"name\":\"" + name + "\",\"index\":0,\"value\":" + value + ",\"nChildren\":0}";
         };
         return "{\"name\":\"kestrova\",\"children\":[" + leaf("ready", ready ? "1" : "0") +
-               ",{\"name\":\"keys\",\"children\":[" + leaf("waypoint", std::to_string(waypoints)) + "," +
+               ",{\"name\":\"keys\",\"children\":[" +
+               leaf("waypoint", waypointsText.empty() ? std::to_string(waypoints) : waypointsText) + "," +
                leaf("end", std::to_string(ends)) + "]},{\"name\":\"sim\",\"children\":[" + leaf("utc-hour", "14") +
                "," + leaf("utc-minute", std::to_string(minute)) + "," + leaf("altitude-ft", "4500") + "," +
                leaf("title", "\"c172p\"") + ",{\"name\":\"tank\",\"index\":0,\"children\":[" +
@@ -62,7 +65,10 @@ public:
     bool addon = true;
     bool ready = true;
     long waypoints = 0;
+    std::string waypointsText;  // the counter as given, in place of waypoints
     long ends = 0;
+    // How long a read waits for the next simulator frame (over HTTP only).
+    std::chrono::milliseconds frameTime {0};
     int minute = 0;
     std::vector<std::string> shown;
 };
@@ -90,6 +96,14 @@ public:
     }
     int Port() const { return port_; }
     int Requests() const { return requests_; }
+
+    // From now on each request is answered by answer(fd, stop) instead, until
+    // set back to nullptr; answer returns when the client gives up or stop is set.
+    using Answerer = std::function<void(int fd, const std::atomic<bool>& stop)>;
+    void Hostile(Answerer answer) {
+        std::lock_guard lock(hostileMutex_);
+        hostile_ = std::move(answer);
+    }
 
 private:
     void Serve() {
@@ -122,7 +136,27 @@ private:
             }
             if (headerEnd != std::string::npos && request.size() >= wanted) break;
         }
+        Answerer hostile;
+        {
+            std::lock_guard lock(hostileMutex_);
+            hostile = hostile_;
+        }
+        if (hostile) {
+            ++requests_;
+            hostile(fd, stop_);
+            return;
+        }
         const size_t space1 = request.find(' '), space2 = request.find(' ', space1 + 1);
+        std::chrono::milliseconds frameTime;
+        {
+            std::lock_guard lock(fg_.mutex_);
+            frameTime = fg_.frameTime;
+        }
+        // A client that gives up on the frame closes: the wait ends with it.
+        if (frameTime.count() > 0 && request.compare(0, 4, "GET ") == 0) {
+            pollfd p {fd, POLLIN | POLLRDHUP, 0};
+            if (::poll(&p, 1, static_cast<int>(frameTime.count())) != 0) return;
+        }
         const HttpReply reply = fg_.Exchange(request.substr(0, space1), request.substr(space1 + 1, space2 - space1 - 1),
                                              request.substr(headerEnd + 4));
         ++requests_;
@@ -138,8 +172,62 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_ {false};
     std::atomic<int> requests_ {0};
+    std::mutex hostileMutex_;
+    Answerer hostile_;
     std::thread thread_;
 };
+
+// Answers no FlightGear gives. Each returns once the client closes the
+// connection (or the server stops), whatever it sends meanwhile.
+namespace hostile {
+
+// Waits for the client to close, reading whatever it sends.
+inline void UntilClosed(int fd, const std::atomic<bool>& stop) {
+    char buf[4096];
+    while (!stop) {
+        pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        if (::recv(fd, buf, sizeof buf, 0) <= 0) return;
+    }
+}
+
+// Sends first, then more forever, as fast as the client reads.
+inline void Endless(int fd, const std::atomic<bool>& stop, const std::string& first, const std::string& more) {
+    std::string pending = first;
+    while (!stop) {
+        if (pending.empty()) pending = more;
+        pollfd p {fd, POLLOUT, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        if ((p.revents & (POLLERR | POLLHUP)) != 0) return;
+        const ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return;
+        pending.erase(0, static_cast<size_t>(n));
+    }
+}
+
+// A chunk size of nearly 2^64 bytes, and a few bytes of it.
+inline void ChunkOverflow(int fd, const std::atomic<bool>& stop) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffec\r\nabcdef";
+    [[maybe_unused]] const ssize_t n = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    UntilClosed(fd, stop);
+}
+
+// A body without a length that never ends.
+inline void EndlessBody(int fd, const std::atomic<bool>& stop) {
+    Endless(fd, stop, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"name\":\"",
+            std::string(65536, 'a'));
+}
+
+// A header that never ends.
+inline void EndlessHeader(int fd, const std::atomic<bool>& stop) {
+    Endless(fd, stop, "HTTP/1.1 200 OK\r\n", "X-Padding: " + std::string(100, 'a') + "\r\n");
+}
+
+// The request taken, no answer ever.
+inline void Silence(int fd, const std::atomic<bool>& stop) { UntilClosed(fd, stop); }
+
+}  // namespace hostile
 
 // A port nobody listens on (just given back by the system): FlightGear not running.
 inline int ClosedPort() {

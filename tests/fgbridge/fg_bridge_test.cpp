@@ -153,5 +153,32 @@ TEST(KeyRelayTest, CountsOnlyNewPresses) {
     EXPECT_EQ(relay.Pending(), 0);
 }
 
+// A counter that jumps, falls or cannot be read is taken for no press: the
+// base is set again, and the presses already counted stay.
+TEST(KeyRelayTest, JumpsFallsAndUnreadableCountsPressNothing) {
+    struct Step {
+        long count;
+        bool counted;
+        long pending;
+    };
+    const long most = KeyRelay::kMaxPressesPerRead;
+    const std::vector<Step> steps {
+        {1, true, 0},                        // the base
+        {1 + most, true, most},              // a quick pilot
+        {1000000000, false, most},           // jumped: no press
+        {2, false, most},                    // fell: no press
+        {kNoCount, false, most},             // unreadable: the base is gone
+        {900, true, most},                   // the next count is the base again
+        {901, true, KeyRelay::kMaxPending},  // pending presses stay within bounds
+        {901 + most + 1, false, KeyRelay::kMaxPending},
+    };
+    KeyRelay relay(0x3210);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + std::to_string(steps[i].count));
+        EXPECT_EQ(relay.Count(steps[i].count), steps[i].counted);
+        EXPECT_EQ(relay.Pending(), steps[i].pending);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova::fg

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "fg_props.h"
@@ -11,10 +14,12 @@ constexpr const char* kAnswer = R"({"path":"/kestrova","name":"kestrova","type":
   {"path":"/kestrova/keys/waypoint","name":"waypoint","value":2,"type":"int","index":0,"nChildren":0},
   {"path":"/kestrova/keys/end","name":"end","value":1,"type":"int","index":0,"nChildren":0}]},
  {"path":"/kestrova/ready","name":"ready","value":1,"type":"double","index":0,"nChildren":0},
- {"path":"/kestrova/sim","name":"sim","type":"-","index":0,"nChildren":9,"children":[
+ {"path":"/kestrova/sim","name":"sim","type":"-","index":0,"nChildren":11,"children":[
   {"path":"/kestrova/sim/utc-hour","name":"utc-hour","value":20,"type":"int","index":0,"nChildren":0},
   {"path":"/kestrova/sim/local-offset-s","name":"local-offset-s","value":-28800,"type":"int","index":0,"nChildren":0},
   {"path":"/kestrova/sim/latitude-deg","name":"latitude-deg","value":-37.500000,"type":"double","index":0,"nChildren":0},
+  {"path":"/kestrova/sim/visibility-m","name":"visibility-m","value":16093.44,"type":"double","index":0,"nChildren":0},
+  {"path":"/kestrova/sim/magnetic-variation-deg","name":"magnetic-variation-deg","value":-12.25,"type":"double","index":0,"nChildren":0},
   {"path":"/kestrova/sim/temperature-degc","name":"temperature-degc","value":-6.5e0,"type":"double","index":0,"nChildren":0},
   {"path":"/kestrova/sim/title","name":"title","value":"Caf\u00e9 \"Racer\", 2 seats","type":"unspecified","index":0,"nChildren":0},
   {"path":"/kestrova/sim/version","name":"version","value":"2020.3.16","type":"string","index":0,"nChildren":0},
@@ -44,6 +49,8 @@ TEST(FgPropsTest, ReadsTheAddonsTree) {
     EXPECT_EQ(s.localOffsetSeconds, -28800);
     EXPECT_EQ(s.latitudeDeg, -37.5);
     EXPECT_EQ(s.temperatureDegC, -6.5);
+    EXPECT_EQ(s.visibilityM, 16093.44);
+    EXPECT_EQ(s.magneticVariationDeg, -12.25);
     EXPECT_EQ(s.title, "Caf\xC3\xA9 \"Racer\", 2 seats");
     EXPECT_EQ(s.version, "2020.3.16");
     ASSERT_EQ(s.tanks.size(), 2u);
@@ -74,6 +81,80 @@ TEST(FgPropsTest, RefusesWhatIsNotAPropertyNode) {
     EXPECT_EQ(NumberOf({{"a", "not a number"}, {"b", "true"}, {"c", "+3.5"}}, "a"), 0.0);
     EXPECT_EQ(NumberOf({{"b", "true"}}, "b"), 1.0);
     EXPECT_EQ(NumberOf({{"c", "+3.5"}}, "c"), 3.5);
+}
+
+// Answers too deep, too many or with indexes no tree has are refused whole
+// rather than walked.
+TEST(FgPropsTest, BoundsOfAnAnswer) {
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "{\"name\":\"n\",\"children\":[";
+        text += "{\"name\":\"leaf\",\"value\":1}";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    const auto many = [](int count) {
+        std::string text = "{\"children\":[";
+        for (int i = 0; i < count; ++i) text += (i > 0 ? ",{\"name\":\"a\",\"index\":" : "{\"name\":\"a\",\"index\":") +
+                                              std::to_string(i % 1000) + ",\"value\":1}";
+        return text + "]}";
+    };
+    const auto indexed = [](const std::string& index) {
+        return "{\"children\":[{\"name\":\"tank\",\"index\":" + index + ",\"value\":1}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        bool accepted;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases {
+        {"FlightGear's depth and more", nested(20), true, ""},
+        {"nesting past the bound", nested(30), false, "nesting deeper than"},
+        {"endless nesting", std::string(100000, '['), false, "nesting deeper than"},
+        {"a large tree", many(10000), true, ""},
+        {"values past the bound", many(30000), false, "more than 50000 values"},
+        {"largest index", indexed("100000"), true, ""},
+        {"index past the bound", indexed("100001"), false, "index"},
+        {"huge index", indexed("1e300"), false, "index"},
+        {"negative index", indexed("-1"), false, "index"},
+        {"index with a fraction", indexed("1.5"), false, "index"},
+        {"index as text", indexed("\"2\""), false, "index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto props = ParsePropertyTree(c.json, error);
+        EXPECT_EQ(props.has_value(), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_EQ(ParsePropertyTree(indexed("100000"), error)->count("tank[100000]"), 1u);
+}
+
+// The add-on's key counters are whole numbers a pilot can reach; anything
+// else reads as no count at all, never as a number of presses.
+TEST(FgPropsTest, KeyCountsAreRangeChecked) {
+    struct Case {
+        std::string value;
+        long count;
+    };
+    for (const Case& c : std::vector<Case> {{"0", 0},
+                                            {"7", 7},
+                                            {"1000000000", kMaxKeyCount},
+                                            {"1000000001", kNoCount},
+                                            {"1e15", kNoCount},
+                                            {"1e300", kNoCount},
+                                            {"-1", kNoCount},
+                                            {"2.5", kNoCount},
+                                            {"1e400", 0}}) {  // not a number: as if missing
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(KeyCountsFromProperties({{"keys/waypoint", c.value}, {"keys/end", "3"}}).waypoint, c.count);
+        EXPECT_EQ(KeyCountsFromProperties({{"keys/end", c.value}}).end, c.count);
+    }
+    EXPECT_EQ(KeyCountsFromProperties({}).waypoint, 0);
 }
 
 TEST(FgPropsTest, MessageBodyIsJsonInUtf8) {

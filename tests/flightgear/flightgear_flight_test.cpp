@@ -17,6 +17,7 @@
 
 #include "../simlink/test_support.h"
 #include "fg_http.h"
+#include "fg_listener.h"
 #include "fg_props.h"
 #include "simlink/sim_values.h"
 
@@ -107,7 +108,9 @@ protected:
     }
 
     fg::HttpReply Http(const std::string& method, const std::string& path, const std::string& body = {}) {
-        return fg::HttpExchange("localhost", port_, method, path, body, 60s);
+        fg::HttpLimits limits;
+        limits.firstByte = limits.whole = 60s;
+        return fg::FlightGearExchange(port_, method, path, body, limits);
     }
 
     // A subtree of FlightGear's own properties (not the add-on's aliases).

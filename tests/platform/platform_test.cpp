@@ -19,6 +19,7 @@ using namespace kestrova;
 
 namespace {
 
+using test_support::EnvOverride;
 using test_support::TempDir;
 
 std::string Slurp(const std::string& path) {
@@ -26,24 +27,6 @@ std::string Slurp(const std::string& path) {
     EXPECT_TRUE(platform::ReadWholeFile(path, s)) << path;
     return s;
 }
-
-// Sets an environment variable for the scope of a test.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvOverride() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 }  // namespace
 
@@ -57,27 +40,6 @@ TEST(SystemTempDirectory, PrivatePerUserFolderWithTrailingSeparator) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(platform::SystemTempDirectory(), dir);  // the same folder again
-}
-
-TEST(SystemTempDirectory, RefusesAPlantedLink) {
-    TempDir base;
-    TempDir elsewhere;
-    EnvOverride tmp("TMPDIR", base.path());
-    const std::string planted = base.path() + "/kestrova-" + std::to_string(::geteuid());
-    ASSERT_EQ(::symlink(elsewhere.path().c_str(), planted.c_str()), 0);
-    EXPECT_THROW(platform::SystemTempDirectory(), Error);
-}
-
-TEST(SystemTempDirectory, TightensAnOpenFolderOfOurs) {
-    TempDir base;
-    EnvOverride tmp("TMPDIR", base.path());
-    const std::string dir = base.path() + "/kestrova-" + std::to_string(::geteuid());
-    ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
-    ::chmod(dir.c_str(), 0777);
-    platform::SystemTempDirectory();
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(CreateUniqueTempFile, NewEmptyFilesWithThePrefix) {

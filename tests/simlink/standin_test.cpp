@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -7,7 +8,13 @@
 
 #include "simlink/ipc_client.h"
 #include "simlink/recorder.h"
+#include "simlink/sim_server.h"
 #include "test_support.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "../common/unprivileged.h"
+#endif
 
 namespace kestrova {
 namespace {
@@ -96,6 +103,63 @@ TEST_F(StandInTest, CommandLineWithoutSimulator) {
     EXPECT_EQ(cli.Out(), "");
     EXPECT_FALSE(test::FileExists(dirs_.WorkFile("FS98.log")));
 }
+
+#ifndef _WIN32
+// Without XDG_RUNTIME_DIR the socket's folder is a per-user name in the
+// shared temporary folder, which another user may have taken first.
+class SharedRunFolderTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        xdg_ = std::getenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        // The shared base: world-writable, as /tmp is.
+        base_ = dirs_.Root() + "/tmp";
+        std::filesystem::create_directory(base_);
+        ::chmod(base_.c_str(), 01777);
+        ::setenv("TMPDIR", base_.c_str(), 1);
+        taken_ = base_ + "/kestrova-run-" + std::to_string(::geteuid());
+    }
+    void TearDown() override {
+        ::setenv("XDG_RUNTIME_DIR", xdg_.c_str(), 1);
+        ::unsetenv("TMPDIR");
+        StandInTest::TearDown();
+    }
+    std::string xdg_, base_, taken_;
+};
+
+TEST_F(SharedRunFolderTest, StandInAndRecorderMeetDespiteAFolderTakenByAnotherUser) {
+    ASSERT_EQ(::mkdir(taken_.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(taken_.c_str(), 65534, 65534), 0);
+    const std::string scenario = dirs_.Root() + "/flight.txt";
+    test::WriteFile(scenario, "set 0x3304 u32 0x26900002\nawait connect\npress waypoint\nawait waypoint\npress end\n");
+    test::Child sim({KESTROVA_SIM, scenario});
+    ASSERT_TRUE(test::WaitForSimulator()) << sim.Err();
+    const SimWindow window = FindSimulatorWindow(kFsInfo.windowClass);
+    EXPECT_EQ(window.address.compare(0, taken_.size() + 1, taken_ + "."), 0) << window.address;
+    test::Child cli({KESTROVA_CLI, "record"}, dirs_.Work());
+    ASSERT_EQ(cli.Wait(), 0) << cli.Err();
+    const std::string record = test::ReadFile(dirs_.WorkFile("FS98.log"));
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << record;
+    EXPECT_EQ(sim.Wait(), 0) << sim.Err();
+    EXPECT_TRUE(std::filesystem::is_empty(taken_));
+}
+
+TEST_F(SharedRunFolderTest, WhenNoFolderCanBeHadTheStandInSaysWhoseItIsAndWhatToDo) {
+    // Taken by root, in a base the user cannot write in.
+    ::chmod(base_.c_str(), 0755);
+    ::chmod(dirs_.Root().c_str(), 0755);
+    const std::string taken = base_ + "/kestrova-run-65534";
+    ASSERT_EQ(::mkdir(taken.c_str(), 0700), 0);
+    EXPECT_TRUE(test_support::RunUnprivileged([&] {
+        SimServer server;
+        const std::string error = server.Start();
+        return error.find("no folder for the simulator socket: " + taken + " belongs to user root (uid 0)") == 0 &&
+               error.find("remove " + taken) != std::string::npos &&
+               error.find("set XDG_RUNTIME_DIR") != std::string::npos;
+    }));
+}
+#endif
 
 TEST_F(StandInTest, ScenarioErrorsNameTheLine) {
     const std::string scenario = dirs_.Root() + "/bad.txt";

@@ -383,6 +383,25 @@ public:
 
     const std::string& Out() const { return out_; }
     const std::string& Err() const { return err_; }
+    // The process id while it runs (and until reaped).
+    pid_t Id() const { return pid_; }
+
+    // Waits until standard error holds the text; false when it did not come
+    // in time or the process ended first.
+    bool WaitForError(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (err_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline || exit_ >= 0) return false;
+            Drain(20);
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                Drain(0);
+                return err_.find(text) != std::string::npos;
+            }
+        }
+        return true;
+    }
 
 private:
     void Drain(int waitMs) {
