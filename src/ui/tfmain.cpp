@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/platform.h"
 #include "ui/icons.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr int kWidth = 753;
 constexpr int kHeight = 501;
 constexpr int kBarWidth = 148;
+// When the window has not been drawn by then (started minimised), the work
+// that waits for its first picture starts anyway.
+constexpr int kFirstPaintPatienceMs = 2000;
 
 }  // namespace
 
@@ -69,15 +74,15 @@ void TFMain::FormCreate() {
     const std::string workingDirectory = platform::CurrentDirectory();
     context_ = LoadApplicationContext(settings_, workingDirectory);
     const ScreenServices services{dm_, settings_, workingDirectory, context_};
-    ScreenArea* area = registry_.Area();
-    registry_.Register(new TFOverView(area), true);
-    registry_.Register(new TFSelect(services, area), false);
-    registry_.Register(new TFView(services, area), false);
-    registry_.Register(new TFConvert(services, area), false);
-    registry_.Register(new TFPilot(services, area), false);
-    registry_.Register(new TFConnection(services, area), false);
-    registry_.Register(new TFDBVoli(services, area), false);
-    registry_.Register(new TFAbout(area), false);
+    // Only the overview is made now; each other screen when first shown.
+    registry_.Register<TFOverView>([](QWidget* area) { return new TFOverView(area); }, true);
+    registry_.Register<TFSelect>([services](QWidget* area) { return new TFSelect(services, area); }, false);
+    registry_.Register<TFView>([services](QWidget* area) { return new TFView(services, area); }, false);
+    registry_.Register<TFConvert>([services](QWidget* area) { return new TFConvert(services, area); }, false);
+    registry_.Register<TFPilot>([services](QWidget* area) { return new TFPilot(services, area); }, false);
+    registry_.Register<TFConnection>([services](QWidget* area) { return new TFConnection(services, area); }, false);
+    registry_.Register<TFDBVoli>([services](QWidget* area) { return new TFDBVoli(services, area); }, false);
+    registry_.Register<TFAbout>([](QWidget* area) { return new TFAbout(area); }, false);
 
     // Numbers are written and read with "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -85,14 +90,40 @@ void TFMain::FormCreate() {
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {
-    // Every screen may hold work to keep (the log editor's unsaved text).
+    // Every screen may hold work to keep (the log editor's unsaved text); one
+    // never made holds none.
     for (const QString& key : registry_.Keys()) {
-        if (!registry_.Find(key)->FormCloseQuery()) {
+        Screen* screen = registry_.Made(key);
+        if (screen != nullptr && !screen->FormCloseQuery()) {
             event->ignore();
             return;
         }
     }
     QWidget::closeEvent(event);
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (watchingFirstPaint_ || firstPainted_) return;
+    watchingFirstPaint_ = true;
+    // The window system's expose is what draws the first picture; the work
+    // queued from here runs once that drawing is flushed.
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    QTimer::singleShot(kFirstPaintPatienceMs, this, &TFMain::AfterFirstPaint);
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TFMain::AfterFirstPaint, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFMain::AfterFirstPaint() {
+    if (firstPainted_) return;
+    firstPainted_ = true;
+    emit FirstPainted();
 }
 
 void TFMain::ShowScreen(const QString& key) {

@@ -33,6 +33,12 @@ public:
     NavigationBar* Bar() const { return bar_; }
     QSplitter* Splitter() const { return splitter_; }
 
+signals:
+    // Once, just after the window's first picture has been drawn: the time for
+    // start-up work that this picture does not need. A window that is never
+    // exposed (started minimised) gets it a little later all the same.
+    void FirstPainted();
+
 public slots:
     void ShowScreen(const QString& key);
 
@@ -41,9 +47,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void AfterFirstPaint();
 
     TDM& dm_;
     SettingsFile settings_;
@@ -51,6 +60,8 @@ private:
     NavigationBar* bar_;
     QSplitter* splitter_;
     ScreenRegistry registry_;
+    bool watchingFirstPaint_ = false;
+    bool firstPainted_ = false;
 };
 
 }  // namespace kestrova::ui
