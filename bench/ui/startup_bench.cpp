@@ -8,7 +8,10 @@
 // --settle ms after that paint so that work put off until then counts as well.
 //
 //   startup_bench --empty PATH --app NAME=PATH [--app NAME=PATH ...]
-//                 [--flights] [--rounds N] [--settle MS]
+//                 [--floor NAME=PATH ...] [--flights] [--rounds N] [--settle MS]
+//
+// A --floor is one more reference beside the empty window (the window with a
+// line of text), started like the others but never with the large table.
 //
 // Each program is started as `PATH --settings DIR/Kestrova.INI` in a folder of
 // its own (the empty window ignores the arguments). --flights adds, for each
@@ -44,9 +47,7 @@ using Clock = std::chrono::steady_clock;
 struct Program {
     std::string name;
     std::string path;
-    std::string dir;   // its working directory
-    std::string base;  // the app's name without the table suffix; empty for the empty window
-    bool full = false;  // Voli.cds of 100,000 flights
+    std::string dir;  // its working directory
 };
 
 struct Sample {
@@ -147,8 +148,8 @@ bool StartOnce(Display* dpy, int damageEvent, const Program& program, const std:
 
 int Usage() {
     std::fputs(
-        "usage: startup_bench --empty PATH --app NAME=PATH [--app NAME=PATH ...] [--flights] [--rounds N] "
-        "[--settle MS]\n",
+        "usage: startup_bench --empty PATH --app NAME=PATH [--app NAME=PATH ...] [--floor NAME=PATH ...] "
+        "[--flights] [--rounds N] [--settle MS]\n",
         stderr);
     return 2;
 }
@@ -157,7 +158,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string emptyPath;
-    std::vector<std::pair<std::string, std::string>> apps;
+    std::vector<std::pair<std::string, std::string>> apps, floors;
     bool flights = false;
     int rounds = 11;
     int settleMs = 1000;
@@ -166,11 +167,12 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--empty" && hasValue) {
             emptyPath = std::filesystem::absolute(argv[++i]).string();
-        } else if (arg == "--app" && hasValue) {
+        } else if ((arg == "--app" || arg == "--floor") && hasValue) {
             const std::string value = argv[++i];
             const size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0) return Usage();
-            apps.emplace_back(value.substr(0, eq), std::filesystem::absolute(value.substr(eq + 1)).string());
+            (arg == "--app" ? apps : floors)
+                .emplace_back(value.substr(0, eq), std::filesystem::absolute(value.substr(eq + 1)).string());
         } else if (arg == "--flights") {
             flights = true;
         } else if (arg == "--rounds" && hasValue) {
@@ -200,12 +202,13 @@ int main(int argc, char** argv) {
     const std::string tmp = root + "/tmp";
     std::filesystem::create_directories(tmp);
     std::vector<Program> programs;
-    programs.push_back({"empty window", emptyPath, root + "/empty", "", false});
-    for (const auto& [name, path] : apps) programs.push_back({name, path, root + "/" + name, name, false});
+    programs.push_back({"empty window", emptyPath, root + "/empty"});
+    for (const auto& [name, path] : floors) programs.push_back({name, path, root + "/" + name});
+    for (const auto& [name, path] : apps) programs.push_back({name, path, root + "/" + name});
     if (flights) {
         std::fprintf(stderr, "startup_bench: filling a Voli.cds with %d flights...\n", bench_flights::kFlights);
         const std::string& full = bench_flights::FilledTableOnce("startup_bench_flights");
-        for (const auto& [name, path] : apps) programs.push_back({name + " +100k", path, full, name, true});
+        for (const auto& [name, path] : apps) programs.push_back({name + " +100k", path, full});
     }
     for (const Program& p : programs) std::filesystem::create_directories(p.dir);
 

@@ -43,7 +43,7 @@ TFMain::TFMain(TDM& dm, const std::string& settingsPath, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dm_(dm),
       settings_(settingsPath),
-      bar_(new NavigationBar),
+      bar_(nullptr),
       splitter_(new QSplitter(Qt::Horizontal, this)),
       registry_(new ScreenArea) {
     setWindowTitle(DefaultTitle());
@@ -51,6 +51,9 @@ TFMain::TFMain(TDM& dm, const std::string& settingsPath, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Made inside the splitter: a bar made without a parent has its style
+    // sheet applied twice, once alone and again when it joins the window.
+    bar_ = new NavigationBar(splitter_);
     splitter_->addWidget(bar_);
     splitter_->addWidget(registry_.Area());
     splitter_->setStretchFactor(0, 0);
