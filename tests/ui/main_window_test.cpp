@@ -336,7 +336,8 @@ private slots:
         window.hide();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        // Past the time after which an unexposed window gets it anyway.
+        QTest::qWait(2200);
         QCOMPARE(painted.count(), 1);
     }
 
