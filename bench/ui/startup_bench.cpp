@@ -1,8 +1,8 @@
 // Start-up of the desktop program against an empty Qt window of the same size.
 // Both are started as real processes on a real X server (run this under Xvfb:
 // the offscreen platform maps nothing another process could see), one after
-// the other in every round, the order turning from round to round so neither
-// always follows the other. For each start it takes the time from fork to the
+// the other in every round, in an order shuffled from round to round so that
+// none always follows the same other (whose leftovers it might pay for). For each start it takes the time from fork to the
 // top-level window mapped and to the first paint of that window reaching the
 // server (XDamage), and the peak RSS of the process, which runs on for
 // --settle ms after that paint so that work put off until then counts as well.
@@ -36,6 +36,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,10 +216,14 @@ int main(int argc, char** argv) {
 
     const std::string loadBefore = LoadAverage();
     std::map<std::string, std::vector<Sample>> samples;
+    std::vector<size_t> order(programs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::mt19937 shuffler(12345);  // a fixed seed: every run sees the same orders
     // Round 0 warms the caches and makes each folder's Voli.cds; it is not counted.
     for (int round = 0; round <= rounds; ++round) {
-        for (size_t k = 0; k < programs.size(); ++k) {
-            const Program& program = programs[(k + static_cast<size_t>(round)) % programs.size()];
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t k : order) {
+            const Program& program = programs[k];
             Sample sample;
             if (!StartOnce(dpy, damageEvent, program, tmp, settleMs, sample)) continue;
             if (round > 0) samples[program.name].push_back(sample);
