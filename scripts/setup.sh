@@ -18,6 +18,8 @@ packages=(
   lintian shared-mime-info libxml2-utils libglib2.0-bin
   # The log editor: mail hand-off, lock-key states from the X server.
   xdg-utils libx11-dev
+  # The start-up benchmark watches the first paint on the X server.
+  libxdamage-dev
   # Fuzzing the parsers (libFuzzer comes with clang).
   clang-14 libfuzzer-14-dev
   # The FlightGear bridge: HTTP to FlightGear's property server, its JSON answers.

@@ -109,6 +109,7 @@ FlightsTable& FlightsTable::operator=(FlightsTable&& other) noexcept {
     changed_ = other.changed_;
     checkStop_ = std::move(other.checkStop_);
     check_ = std::move(other.check_);
+    putOffCheckTimeoutMs_ = std::exchange(other.putOffCheckTimeoutMs_, std::nullopt);
     dataVersion_ = other.dataVersion_;
     return *this;
 }
@@ -123,13 +124,14 @@ void FlightsTable::Close() noexcept {
     if (check_.valid()) check_.wait();
     check_ = {};
     checkStop_.reset();
+    putOffCheckTimeoutMs_.reset();
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     statements_.clear();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-FlightsTable FlightsTable::Open(const std::string& workingDirectory, int busyTimeoutMs) {
+FlightsTable FlightsTable::Open(const std::string& workingDirectory, int busyTimeoutMs, PageCheckStart checkStart) {
     const std::string path = platform::FindFileNoCase(workingDirectory, kFileName);
     flights_file::OpenProblem problem = flights_file::OpenProblem::None;
     sqlite3* db = flights_file::OpenTableFile(path, &problem, busyTimeoutMs);
@@ -146,8 +148,18 @@ FlightsTable FlightsTable::Open(const std::string& workingDirectory, int busyTim
         // Header and schema are sound (checked above); a failed first read
         // leaves no current record, and the page check below has its say.
     }
-    table.StartCheck(busyTimeoutMs);
+    if (checkStart == PageCheckStart::AtOnce)
+        table.StartCheck(busyTimeoutMs);
+    else
+        table.putOffCheckTimeoutMs_ = busyTimeoutMs;
     return table;
+}
+
+void FlightsTable::StartPageCheck() {
+    if (!putOffCheckTimeoutMs_) return;
+    const int busyTimeoutMs = *putOffCheckTimeoutMs_;
+    putOffCheckTimeoutMs_.reset();
+    StartCheck(busyTimeoutMs);
 }
 
 void FlightsTable::StartCheck(int busyTimeoutMs) {
@@ -158,6 +170,7 @@ void FlightsTable::StartCheck(int busyTimeoutMs) {
 }
 
 bool FlightsTable::WaitForCheck() {
+    StartPageCheck();
     if (check_.valid()) {
         const flights_file::PageVerdict verdict = check_.get();
         checkStop_.reset();
@@ -174,6 +187,7 @@ bool FlightsTable::WaitForCheck() {
 }
 
 bool FlightsTable::CheckFinished() {
+    StartPageCheck();
     if (check_.valid() && check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     WaitForCheck();
     return true;
@@ -692,7 +706,8 @@ void FlightsTable::CheckBrowseMode() {
     }
 }
 
-TDM::TDM(const std::string& workingDirectory) : table_(FlightsTable::Open(workingDirectory)) {}
+TDM::TDM(const std::string& workingDirectory, PageCheckStart checkStart)
+    : table_(FlightsTable::Open(workingDirectory, flights_file::kBusyTimeoutMs, checkStart)) {}
 
 TDM::~TDM() {
     if (shutDown_) return;

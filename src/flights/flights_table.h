@@ -43,6 +43,10 @@ enum class FlightField { Id, Description, Plan, Type };
 using FlightsSqlParams = std::vector<std::pair<const char*, std::variant<std::string, int64_t>>>;
 enum class FlightsOrder { Id, Description };
 enum class FlightsState { Browse, Edit, Insert };
+// When Open starts reading every page of the file: at once, or at
+// StartPageCheck (a program that opens the table while it starts does it
+// once its window is up).
+enum class PageCheckStart { AtOnce, OnRequest };
 
 // The flights table kept in Voli.cds of the working directory. Every posted
 // insert, edit and delete is committed to the file before the call returns.
@@ -71,8 +75,10 @@ public:
     // Only the header and the schema are checked before Open returns; every
     // page is read on a worker thread meanwhile. Any write waits for that
     // verdict, and a damaged file closes the table (with the open error) so
-    // it is never written.
-    static FlightsTable Open(const std::string& workingDirectory, int busyTimeoutMs = 5000);
+    // it is never written. A check put off (OnRequest) starts at
+    // StartPageCheck, or at the first write, WaitForCheck or CheckFinished.
+    static FlightsTable Open(const std::string& workingDirectory, int busyTimeoutMs = 5000,
+                             PageCheckStart checkStart = PageCheckStart::AtOnce);
 
     FlightsTable();  // a closed table
     FlightsTable(FlightsTable&& other) noexcept;
@@ -87,6 +93,8 @@ public:
     // Throws the closed-table error when the table is not open.
     void CheckOpen() const;
 
+    // Starts the check of the file's pages that Open put off; nothing otherwise.
+    void StartPageCheck();
     // Waits for the check of the file's pages; a damaged file closes the table.
     // Returns IsOpen().
     bool WaitForCheck();
@@ -240,6 +248,7 @@ private:
 
     std::shared_ptr<flights_file::PageCheckStop> checkStop_;
     std::future<flights_file::PageVerdict> check_;
+    std::optional<int> putOffCheckTimeoutMs_;  // the busy timeout of a check not yet started
     int64_t dataVersion_ = 0;
 };
 
@@ -250,7 +259,7 @@ std::string CutToField(FlightField field, const std::string& text);
 // table of the working directory and owns it for the whole run.
 class TDM {
 public:
-    explicit TDM(const std::string& workingDirectory);
+    explicit TDM(const std::string& workingDirectory, PageCheckStart checkStart = PageCheckStart::AtOnce);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;

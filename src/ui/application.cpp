@@ -14,6 +14,7 @@
 
 #include "core/version.h"
 #include "flights/flights_backup.h"
+#include "flights/flights_table.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 #include "ui/message_box.h"
@@ -173,17 +174,24 @@ int RunKestrova(QApplication& app, const StartupOptions& options) {
         return 1;
     }
 
+    const std::string workingDirectory = platform::CurrentDirectory();
     TDM dm;
-    if (const std::string problem = dm.Open(platform::CurrentDirectory()); !problem.empty())
+    // Header and schema now; the reading of every page waits for the window.
+    if (const std::string problem = dm.Open(workingDirectory, PageCheckStart::OnRequest); !problem.empty())
         ShowErrorMessage(nullptr, problem);
-    const auto backup = StartFlightsBackup(platform::CurrentDirectory());
     QObject::connect(&dm, &TDM::OpenFailedLate, &dm,
                      [](const QString& problem) { ShowErrorMessage(nullptr, problem.toStdString()); });
+    std::unique_ptr<FlightsBackupJob> backup;  // waited for at the end of the run
     int result = 0;
     {
         TFMain window(dm, options.settingsPath);
         QObject::connect(&instance, &SingleInstance::RaiseRequested, &window, &TFMain::BringToFront);
         QObject::connect(&instance, &SingleInstance::OpenRequested, &window, &TFMain::OpenFiles);
+        // What the first picture does not need starts once it is drawn.
+        QObject::connect(&window, &TFMain::FirstPainted, &dm, [&dm, &backup, workingDirectory] {
+            dm.StartPageCheck();
+            backup = StartFlightsBackup(workingDirectory);
+        });
         if (!options.screen.isEmpty()) {
             if (window.Registry().Find(options.screen) == nullptr) {
                 qWarning("kestrova: no screen '%s' (screens: %s)", qPrintable(options.screen),

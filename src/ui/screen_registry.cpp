@@ -24,13 +24,38 @@ QString ScreenRegistry::KeyOf(const QMetaObject& meta) {
 
 bool ScreenRegistry::Register(Screen* screen, bool show) {
     const QString key = KeyOf(*screen->metaObject());
-    if (Find(key) != nullptr) return false;
+    if (EntryOf(key) != nullptr) return false;
     screen->setParent(area_);
     screen->setGeometry(area_->rect());
     screen->hide();
-    screens_.push_back({key, screen});
+    screens_.push_back({key, nullptr, screen});
     if (show) ShowScreen(key);
     return true;
+}
+
+bool ScreenRegistry::Register(const QString& key, Maker make, bool show) {
+    if (EntryOf(key) != nullptr) return false;
+    screens_.push_back({key, std::move(make), nullptr});
+    if (show) ShowScreen(key);
+    return true;
+}
+
+const ScreenRegistry::Entry* ScreenRegistry::EntryOf(const QString& key) const {
+    for (const Entry& entry : screens_)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+Screen* ScreenRegistry::Make(const Entry& entry) const {
+    if (entry.screen == nullptr) {
+        Screen* screen = entry.make(area_);
+        Q_ASSERT(KeyOf(*screen->metaObject()) == entry.key);
+        screen->setParent(area_);
+        screen->setGeometry(area_->rect());
+        screen->hide();
+        entry.screen = screen;
+    }
+    return entry.screen;
 }
 
 void ScreenRegistry::ShowScreen(const QString& key) {
@@ -44,9 +69,13 @@ void ScreenRegistry::ShowScreen(const QString& key) {
 }
 
 Screen* ScreenRegistry::Find(const QString& key) const {
-    for (const Entry& entry : screens_)
-        if (entry.key == key) return entry.screen;
-    return nullptr;
+    const Entry* entry = EntryOf(key);
+    return entry != nullptr ? Make(*entry) : nullptr;
+}
+
+Screen* ScreenRegistry::Made(const QString& key) const {
+    const Entry* entry = EntryOf(key);
+    return entry != nullptr ? entry->screen : nullptr;
 }
 
 QString ScreenRegistry::CurrentKey() const { return current_ ? KeyOf(*current_->metaObject()) : QString(); }

@@ -7,7 +7,7 @@
 namespace kestrova::ui {
 
 struct TDM::Store {
-    explicit Store(const std::string& workingDirectory) : module(workingDirectory) {}
+    Store(const std::string& workingDirectory, PageCheckStart checkStart) : module(workingDirectory, checkStart) {}
     kestrova::TDM module;
 };
 
@@ -15,20 +15,34 @@ TDM::TDM(QObject* parent) : QObject(parent), closed_(std::make_unique<FlightsTab
 
 TDM::~TDM() = default;  // the store posts what is pending if Save never ran
 
-std::string TDM::Open(const std::string& workingDirectory) {
+std::string TDM::Open(const std::string& workingDirectory) { return Open(workingDirectory, PageCheckStart::AtOnce); }
+
+std::string TDM::Open(const std::string& workingDirectory, PageCheckStart checkStart) {
     workingDirectory_ = workingDirectory;
-    store_ = std::make_unique<Store>(workingDirectory);
-    if (store_->module.ClientDataSet1().IsOpen()) QTimer::singleShot(50, this, &TDM::PollCheck);
+    store_ = std::make_unique<Store>(workingDirectory, checkStart);
+    if (checkStart == PageCheckStart::AtOnce) StartPageCheck();
     return store_->module.OpenMessage();
 }
 
+void TDM::StartPageCheck() {
+    if (!store_ || !store_->module.ClientDataSet1().IsOpen()) return;
+    store_->module.ClientDataSet1().StartPageCheck();
+    if (watchingCheck_) return;  // one watch tells of one verdict once
+    watchingCheck_ = true;
+    QTimer::singleShot(50, this, &TDM::PollCheck);
+}
+
 void TDM::PollCheck() {
-    if (!store_) return;
+    if (!store_) {
+        watchingCheck_ = false;
+        return;
+    }
     FlightsTable& table = store_->module.ClientDataSet1();
     if (!table.CheckFinished()) {
         QTimer::singleShot(50, this, &TDM::PollCheck);
         return;
     }
+    watchingCheck_ = false;
     if (!table.IsOpen()) emit OpenFailedLate(QString::fromStdString(table.OpenError()));
 }
 

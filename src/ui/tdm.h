@@ -7,6 +7,7 @@
 
 namespace kestrova {
 class FlightsTable;
+enum class PageCheckStart;
 }  // namespace kestrova
 
 namespace kestrova::ui {
@@ -21,8 +22,11 @@ public:
     ~TDM() override;
 
     // Opens the flights table; the message to show when it could not be
-    // opened (the table then stays closed), empty otherwise.
+    // opened (the table then stays closed), empty otherwise. With OnRequest
+    // the check of the whole file waits for StartPageCheck.
     std::string Open(const std::string& workingDirectory);
+    std::string Open(const std::string& workingDirectory, PageCheckStart checkStart);
+    void StartPageCheck();
 
     // End of the run: posts a pending change. The message to show, or empty.
     std::string Save();
@@ -38,7 +42,7 @@ public:
     FlightsTable& ClientDataSet1();
 
 signals:
-    // The check of the whole file, which runs after Open, found it damaged:
+    // The check of the whole file, which runs after Open (or StartPageCheck), found it damaged:
     // the table is closed now, and this is the message to show.
     void OpenFailedLate(const QString& message);
 
@@ -49,6 +53,7 @@ private:
     struct Store;  // the flights library's data module
     std::unique_ptr<Store> store_;
     std::unique_ptr<FlightsTable> closed_;
+    bool watchingCheck_ = false;  // PollCheck is waiting for a verdict
 };
 
 }  // namespace kestrova::ui

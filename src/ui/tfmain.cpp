@@ -22,7 +22,9 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/error.h"
 #include "core/messages.h"
@@ -48,6 +50,9 @@ namespace {
 constexpr int kWidth = 753;
 constexpr int kHeight = 501;
 constexpr int kBarWidth = 148;
+// When the window has not been drawn by then (started minimised), the work
+// that waits for its first picture starts anyway.
+constexpr int kFirstPaintPatienceMs = 2000;
 
 // The window's place in the settings file.
 constexpr char kWindowSection[] = "Window";
@@ -91,7 +96,7 @@ TFMain::TFMain(TDM& dm, const std::string& settingsPath, QWidget* parent)
       dm_(dm),
       settings_(settingsPath),
       menuBar_(new QMenuBar(this)),
-      bar_(new NavigationBar),
+      bar_(nullptr),
       splitter_(new QSplitter(Qt::Horizontal, this)),
       registry_(new ScreenArea),
       statusBar_(new QStatusBar(this)),
@@ -106,6 +111,9 @@ TFMain::TFMain(TDM& dm, const std::string& settingsPath, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menuBar_);
+    // Made inside the splitter: a bar made without a parent has its style
+    // sheet applied twice, once alone and again when it joins the window.
+    bar_ = new NavigationBar(splitter_);
     splitter_->addWidget(bar_);
     splitter_->addWidget(registry_.Area());
     splitter_->setStretchFactor(0, 0);
@@ -129,15 +137,15 @@ void TFMain::FormCreate() {
     const std::string workingDirectory = platform::CurrentDirectory();
     context_ = LoadApplicationContext(settings_, workingDirectory);
     const ScreenServices services{dm_, settings_, workingDirectory, context_};
-    ScreenArea* area = registry_.Area();
-    registry_.Register(new TFOverView(area), true);
-    registry_.Register(new TFSelect(services, area), false);
-    registry_.Register(new TFView(services, area), false);
-    registry_.Register(new TFConvert(services, area), false);
-    registry_.Register(new TFPilot(services, area), false);
-    registry_.Register(new TFConnection(services, area), false);
-    registry_.Register(new TFDBVoli(services, area), false);
-    registry_.Register(new TFAbout(area), false);
+    // Only the overview is made now; each other screen when first shown.
+    registry_.Register<TFOverView>([](QWidget* area) { return new TFOverView(area); }, true);
+    registry_.Register<TFSelect>([services](QWidget* area) { return new TFSelect(services, area); }, false);
+    registry_.Register<TFView>([services](QWidget* area) { return new TFView(services, area); }, false);
+    registry_.Register<TFConvert>([services](QWidget* area) { return new TFConvert(services, area); }, false);
+    registry_.Register<TFPilot>([services](QWidget* area) { return new TFPilot(services, area); }, false);
+    registry_.Register<TFConnection>([services](QWidget* area) { return new TFConnection(services, area); }, false);
+    registry_.Register<TFDBVoli>([services](QWidget* area) { return new TFDBVoli(services, area); }, false);
+    registry_.Register<TFAbout>([](QWidget* area) { return new TFAbout(area); }, false);
 
     // Numbers are written and read with "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -331,15 +339,41 @@ void TFMain::SaveWindowState() const {
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {
-    // Every screen may hold work to keep (the log editor's unsaved text).
+    // Every screen may hold work to keep (the log editor's unsaved text); one
+    // never made holds none.
     for (const QString& key : registry_.Keys()) {
-        if (!registry_.Find(key)->FormCloseQuery()) {
+        Screen* screen = registry_.Made(key);
+        if (screen != nullptr && !screen->FormCloseQuery()) {
             event->ignore();
             return;
         }
     }
     SaveWindowState();
     QWidget::closeEvent(event);
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (watchingFirstPaint_ || firstPainted_) return;
+    watchingFirstPaint_ = true;
+    // The window system's expose is what draws the first picture; the work
+    // queued from here runs once that drawing is flushed.
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    QTimer::singleShot(kFirstPaintPatienceMs, this, &TFMain::AfterFirstPaint);
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TFMain::AfterFirstPaint, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFMain::AfterFirstPaint() {
+    if (firstPainted_) return;
+    firstPainted_ = true;
+    emit FirstPainted();
 }
 
 void TFMain::ShowScreen(const QString& key) {

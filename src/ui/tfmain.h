@@ -60,6 +60,12 @@ public:
     QString manualPath;
     static QString InstalledManual();
 
+signals:
+    // Once, just after the window's first picture has been drawn: the time for
+    // start-up work that this picture does not need. A window that is never
+    // exposed (started minimised) gets it a little later all the same.
+    void FirstPainted();
+
 public slots:
     void ShowScreen(const QString& key);
 
@@ -80,9 +86,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void AfterFirstPaint();
     void BuildMenus();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys,
                        const std::function<void()>& run);
@@ -105,6 +114,8 @@ private:
     ScreenRegistry registry_;
     QStatusBar* statusBar_;
     QLabel* folderLabel_;
+    bool watchingFirstPaint_ = false;
+    bool firstPainted_ = false;
 };
 
 }  // namespace kestrova::ui

@@ -22,7 +22,8 @@ void TFOverView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), sky);
 
     // The decorative area: rows of small tiles, every other row shifted.
-    const QPixmap tile = DrawnIcon(IconKind::Application).pixmap(28, 28);
+    if (tile_.isNull()) tile_ = DrawnIcon(IconKind::Application).pixmap(28, 28);
+    const QPixmap& tile = tile_;
     const int top = 110;
     p.setOpacity(0.35);
     for (int row = 0, y = top; y < height(); ++row, y += 44)

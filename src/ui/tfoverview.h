@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+
 #include "ui/screen.h"
 
 namespace kestrova::ui {
@@ -14,6 +16,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap tile_;  // drawn at the first paint, then reused
 };
 
 }  // namespace kestrova::ui

@@ -292,7 +292,8 @@ TEST(FlightsFile, UnreadableFileIsLeftByteForByte) {
 }
 
 // The pages are read after Open has returned: a damaged page does not hold
-// up the start, but no write reaches the file before the verdict.
+// up the start, but no write reaches the file before the verdict, also when
+// the check was put off until asked for.
 TEST(FlightsFile, DamagedPageIsFoundAfterOpenAndNothingIsWritten) {
     const std::string table = MakeTableBytes(200);
     std::string damaged = table;
@@ -330,6 +331,16 @@ TEST(FlightsFile, DamagedPageIsFoundAfterOpenAndNothingIsWritten) {
              FlightsTable t(std::move(opened));
              use(t);
          }},
+        // A program that puts the check off until its window is up.
+        {"check put off", [](const std::string& d, const std::function<void(FlightsTable&)>& use) {
+             FlightsTable t = FlightsTable::Open(d, flights_file::kBusyTimeoutMs, PageCheckStart::OnRequest);
+             use(t);
+         }},
+        {"check put off, move-assigned", [](const std::string& d, const std::function<void(FlightsTable&)>& use) {
+             FlightsTable t;
+             t = FlightsTable::Open(d, flights_file::kBusyTimeoutMs, PageCheckStart::OnRequest);
+             use(t);
+         }},
     };
     for (const Holder& h : holders) {
         for (const auto& c : cases) {
@@ -353,14 +364,27 @@ TEST(FlightsFile, DamagedPageIsFoundAfterOpenAndNothingIsWritten) {
         }
     }
 
+    // A check put off and then started gives its verdict without a write.
+    {
+        TempDir dir;
+        WriteBytes(dir.File("Voli.cds"), damaged);
+        FlightsTable t = FlightsTable::Open(dir.path(), flights_file::kBusyTimeoutMs, PageCheckStart::OnRequest);
+        t.StartPageCheck();
+        EXPECT_FALSE(t.WaitForCheck());
+        EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds");
+        EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), damaged);
+    }
+
     // A sound file passes the same check and stays open.
-    TempDir dir;
-    WriteBytes(dir.File("Voli.cds"), table);
-    FlightsTable t = FlightsTable::Open(dir.path());
-    EXPECT_TRUE(t.WaitForCheck());
-    EXPECT_TRUE(t.CheckFinished());
-    t.InsertFlight("AZ1", "LIRF LIML", "log\r\n");
-    EXPECT_EQ(t.RecordCount(), 201);
+    for (const PageCheckStart start : {PageCheckStart::AtOnce, PageCheckStart::OnRequest}) {
+        TempDir dir;
+        WriteBytes(dir.File("Voli.cds"), table);
+        FlightsTable t = FlightsTable::Open(dir.path(), flights_file::kBusyTimeoutMs, start);
+        EXPECT_TRUE(t.WaitForCheck());
+        EXPECT_TRUE(t.CheckFinished());
+        t.InsertFlight("AZ1", "LIRF LIML", "log\r\n");
+        EXPECT_EQ(t.RecordCount(), 201);
+    }
 }
 
 TEST(FlightsFile, DirectoryNamedLikeTheTableGivesClosedTable) {

@@ -3,8 +3,14 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -22,17 +28,103 @@
 #include "platform/platform.h"
 #include "ui/tdm.h"
 #include "ui/tfabout.h"
+#include "ui/tfconvert.h"
 #include "ui/tfmain.h"
+#include "ui/tfview.h"
 #include "ui_test_support.h"
 
 using kestrova::DataFilePath;
 using namespace kestrova::ui;
+
+namespace {
+
+// What a user sees of a screen: the content of each standard control in sight,
+// in the order of creation, and the entries of its menus.
+QStringList Picture(QWidget* screen) {
+    QStringList lines;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        const QString name = w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (const QAction* action : menu->actions()) lines << name + " item " + action->text();
+            continue;
+        }
+        if (!w->isVisibleTo(screen)) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            lines << name + " = " + edit->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            lines << name + " " + button->text() + (button->isChecked() ? " [x]" : " [ ]");
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            lines << name + " = " + combo->currentText() + " of " + QString::number(combo->count());
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            lines << name + " = " + text->toPlainText();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            lines << name + " = " + label->text();
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            lines << name + " " + box->title();
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+            const QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < model->columnCount(); ++column)
+                    cells << model->index(row, column).data().toString();
+                lines << name + " row " + cells.join(" | ");
+            }
+        }
+    }
+    return lines;
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir temp_;
+
+    // Every screen's picture when first shown, and the folders its file
+    // dialogs start in. With atStart every screen is made with the window, as
+    // a start that makes them all would; otherwise each is made when shown,
+    // after the current directory has moved away from the working directory.
+    void ShowEveryScreen(const QString& dir, const QString& ini, bool atStart, std::map<QString, QStringList>& pictures) {
+        const QString start = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(dir));
+        TDM dm;
+        QCOMPARE(QString::fromStdString(dm.Open(dir.toStdString())), QString());
+        TFMain window(dm, ini.toStdString());
+        ScreenRegistry& registry = window.Registry();
+        if (atStart)
+            for (const QString& key : registry.Keys()) QVERIFY(registry.Find(key) != nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!atStart) {
+            // Only the first screen was paid for.
+            for (const QString& key : registry.Keys())
+                QCOMPARE(registry.Made(key) != nullptr, key == QLatin1String("TFOverView"));
+            QVERIFY(QDir::setCurrent(elsewhere.path()));
+        }
+        for (const QString& key : registry.Keys()) {
+            window.ShowScreen(key);
+            QCoreApplication::processEvents();
+            pictures[key] = Picture(registry.Find(key));
+        }
+        auto* convert = registry.Find<TFConvert>();
+        convert->openDialog = [&pictures](const FileDialogRequest& request) {
+            pictures["TFConvert"] << "browse starts in " + request.directory;
+            return QString();
+        };
+        window.ShowScreen("TFConvert");
+        QTest::mouseClick(convert->FEditBrowse, Qt::LeftButton);
+        auto* view = registry.Find<TFView>();
+        view->chooseOpenFile = [&pictures](const QString& folder) {
+            pictures["TFView"] << "open starts in " + folder;
+            return QString();
+        };
+        window.ShowScreen("TFView");
+        view->open->click();
+        QVERIFY(QDir::setCurrent(start));
+    }
 
     std::unique_ptr<TFMain> MakeWindow(TDM& dm, const QString& settingsPath) {
         auto window = std::make_unique<TFMain>(dm, settingsPath.toStdString());
@@ -192,6 +284,77 @@ private slots:
         QVERIFY(window.Registry().Find("TFAbout") != second);
         QCOMPARE(window.Registry().CurrentKey(), QString("TFOverView"));
         delete second;
+    }
+
+    void screenMadeWhenFirstShownMatchesOneMadeAtStart() {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString dir = QDir(work.path()).canonicalPath();
+        {
+            kestrova::FlightsTable table = kestrova::FlightsTable::Open(dir.toStdString());
+            table.InsertFlight("AZ100", "LIRF LIML", "NAVIGATION LOG AZ100\r\n", "B");
+            table.InsertFlight("AZ007", "LIML EGLL", "NAVIGATION LOG AZ007\r\n", "I");
+            table.InsertFlight("AZ300", "LIPZ LIRF", "NAVIGATION LOG AZ300\r\n", "");
+        }
+        WriteFileBytes(dir + "/Report.log", "NAVIGATION LOG\r\n");
+        const QString ini = dir + "/Kestrova.INI";
+        const QByteArray settings = "[General]\r\nPilot=ANNA BIANCHI\r\nPilotID=AMR042\r\nPilotNum=42\r\n"
+                                    "Font=Liberation Mono\r\n[FView.MRUList]\r\nH0=" +
+                                    dir.toLocal8Bit() + "/Report.log\r\n";
+        WriteFileBytes(ini, settings);
+
+        std::map<QString, QStringList> atStart, onDemand;
+        ShowEveryScreen(dir, ini, true, atStart);
+        if (QTest::currentTestFailed()) return;
+        WriteFileBytes(ini, settings);  // as the first run found it
+        ShowEveryScreen(dir, ini, false, onDemand);
+        if (QTest::currentTestFailed()) return;
+
+        QCOMPARE(onDemand.size(), size_t(8));
+        for (const auto& [key, picture] : atStart) QCOMPARE(onDemand[key], picture);
+        // And what they show is the start's: settings, flights, working directory.
+        const QStringList& pilot = onDemand["TFPilot"];
+        QVERIFY(pilot.contains("EPilot = ANNA BIANCHI"));
+        QVERIFY(pilot.contains("EId = AMR042"));
+        QVERIFY(pilot.contains("EPilotN = 42"));
+        const QString grid = onDemand["TFDBVoli"].join('\n');
+        for (const char* id : {"AZ007", "AZ100", "AZ300"}) QVERIFY2(grid.contains(id), id);
+        QVERIFY(onDemand["TFView"].contains("mru item &1 " + dir + "/Report.log"));
+        QVERIFY(onDemand["TFView"].contains("open starts in " + dir));
+        QVERIFY(onDemand["TFConvert"].contains("browse starts in " + dir));
+    }
+
+    void firstPaintedOnceTheWindowIsDrawn() {
+        TDM dm;
+        TFMain window(dm, (temp_.path() + "/none.INI").toStdString());
+        QSignalSpy painted(&window, &TFMain::FirstPainted);
+        QTest::qWait(50);
+        QCOMPARE(painted.count(), 0);  // nothing drawn before the window is shown
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(painted.count(), 1);
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Past the time after which an unexposed window gets it anyway.
+        QTest::qWait(2200);
+        QCOMPARE(painted.count(), 1);
+    }
+
+    void closingWritesNothingForScreensNeverShown() {
+        // The log editor stores its font when it is left or the window closes;
+        // one never shown has no font of its own to store over the pilot's.
+        const QString ini = temp_.path() + "/font.INI";
+        const QByteArray settings = "[General]\r\nFont=Liberation Mono\r\n[FView.MRUList]\r\nH0=/nowhere/a.log\r\n";
+        WriteFileBytes(ini, settings);
+        {
+            TDM dm;
+            auto window = MakeWindow(dm, ini);
+            QVERIFY(window);
+            window->ShowScreen("TFPilot");
+            QVERIFY(window->close());
+        }
+        QCOMPARE(ReadFileBytes(ini), settings);
     }
 
     void contextFromTheSettingsFile() {

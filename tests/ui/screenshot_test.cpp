@@ -58,6 +58,8 @@ private slots:
         QImage image(png);
         QVERIFY2(!image.isNull(), qPrintable("no picture in " + png));
         QCOMPARE(image.size(), QSize(753, 501));
+        // The start-up backup waits for the first picture, but is made.
+        QCOMPARE(QDir(temp.path() + "/backups").entryList({"Voli-*.cds"}, QDir::Files).size(), 1);
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y) & 0xffffff);
