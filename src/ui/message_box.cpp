@@ -9,8 +9,10 @@ namespace kestrova::ui {
 
 namespace {
 
-void Show(QWidget* parent, QMessageBox::Icon icon, std::string_view caption, std::string_view text) {
+void Show(QWidget* parent, QMessageBox::Icon icon, std::string_view caption, std::string_view text,
+          std::string_view detail = {}) {
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, parent);
+    if (!detail.empty()) box.setDetailedText(ToQString(detail));
     box.exec();
 }
 
@@ -18,6 +20,10 @@ void Show(QWidget* parent, QMessageBox::Icon icon, std::string_view caption, std
 
 void ShowErrorMessage(QWidget* parent, std::string_view text) {
     Show(parent, QMessageBox::Critical, msg::kCaptionError, text);
+}
+
+void ShowErrorMessage(QWidget* parent, std::string_view text, std::string_view detail) {
+    Show(parent, QMessageBox::Critical, msg::kCaptionError, text, detail);
 }
 
 void ShowWarningMessage(QWidget* parent, std::string_view text) {

@@ -442,7 +442,8 @@ void TFView::LMDSpeedButton1Click() {
         cursor.insertText(text);
         cursor.endEditBlock();
     }
-    for (const std::string& message : result.messages) ShowErrorMessage(this, message);
+    for (size_t i = 0; i < result.messages.size(); ++i)
+        ShowErrorMessage(this, result.messages[i], i == 0 ? result.detail : std::string());
 }
 
 void TFView::SetMailHandOff(std::unique_ptr<platform::MailHandOff> mail) { mail_ = std::move(mail); }
