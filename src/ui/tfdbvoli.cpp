@@ -26,6 +26,7 @@
 #include "flights/flights_csv.h"
 #include "flights/flight_types.h"
 #include "flights/flights_table.h"
+#include "settings/settings_file.h"
 #include "ui/flights_model.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
@@ -79,6 +80,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     : Screen(ToQString(msg::kCaptionDbFlights), area),
       dm_(services.dm),
       workingDirectory_(services.workingDirectory),
+      settingsPath_(services.settings.Path()),
       model_(new FlightsModel(services.dm.ClientDataSet1(), this)),
       typeGroup_(new QButtonGroup(this)),
       orderGroup_(new QButtonGroup(this)) {
@@ -340,7 +342,10 @@ void TFDBVoli::ExportButtonClick() {
     const QString file = chooseExportFile(this, PathText(workingDirectory_));
     if (file.isEmpty()) return;
     // What the grid shows, in its order, as `kestrova-cli flights export --csv` writes it.
-    Act(false, [&] { WriteFlightsCsv(PathBytes(file), Table().VisibleRecordsWithPlans()); });
+    Act(false, [&] {
+        WriteFlightsCsv(PathBytes(file), Table().VisibleRecordsWithPlans(),
+                        OwnedFiles(Table().Path(), workingDirectory_, settingsPath_));
+    });
 }
 
 void TFDBVoli::LMDSpeedButton2Click() {
