@@ -270,7 +270,8 @@ private:
 
 // "Save To Report.log": writes the log text (the current record's log with any
 // unposted edits) to Report.log of the working directory, each line ended by
-// CR LF, replacing the file atomically; an empty text gives an empty file.
+// CR LF, replacing the file atomically and keeping its previous version as
+// Report.BAK; an empty text gives an empty file.
 // Throws the closed-table error when the table is closed and
 // Error("Cannot create file <path>") when the file cannot be written.
 void SaveToReportLog(const FlightsTable& table, const std::string& workingDirectory, const std::string& logText);

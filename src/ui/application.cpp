@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "flights/flights_backup.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
+#include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
 #include "ui/tdm.h"
@@ -39,6 +41,26 @@ void TakeScreenshotAndQuit(TFMain& window, const QString& path) {
             if (!saved) qWarning("kestrova: cannot write the screenshot %s", qPrintable(path));
             QCoreApplication::exit(saved ? 0 : 1);
         });
+    });
+    poll->start();
+}
+
+// A backup that could not be made is told once the copy has ended, in a box
+// that holds up nothing: the pilot works on meanwhile.
+void TellBackupTrouble(TFMain& window, FlightsBackupJob& backup) {
+    auto* poll = new QTimer(&window);
+    poll->setInterval(200);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &backup, poll] {
+        if (!backup.Finished()) return;
+        poll->stop();
+        poll->deleteLater();
+        const std::string message = backup.Wait().message;
+        if (message.empty()) return;
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), ToQString(message),
+                                    QMessageBox::Ok, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
     });
     poll->start();
 }
@@ -107,6 +129,7 @@ int RunKestrova(QApplication& app, const StartupOptions& options) {
         }
         window.show();
         if (!options.screenshotPath.isEmpty()) TakeScreenshotAndQuit(window, options.screenshotPath);
+        else TellBackupTrouble(window, *backup);
         result = app.exec();
     }
     // The data module ends after the windows; its troubles are still shown.
