@@ -63,7 +63,8 @@ public:
     // Opens Voli.cds of the directory, creating an empty table when no such file
     // exists. A file that exists but is not a readable, writable flights table
     // is left untouched and gives the closed table with the error
-    // "Cannot open file Voli.cds"; one that another process keeps locked for
+    // "Cannot open file Voli.cds" and, on a second line, FlightsBackupsNote
+    // (the newest good copy in backups/); one that another process keeps locked for
     // longer than busyTimeoutMs gives "File Voli.cds is busy: ...". An open
     // table waits as long for each lock. It starts ordered by ID, without
     // filter, on its first record.
