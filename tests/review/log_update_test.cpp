@@ -322,14 +322,19 @@ TEST(LogUpdate, FuelNotUsedKeepsTheFuelBlockButWritesTheRest) {
     EXPECT_EQ(UpdateLog(before, dir.path(), kLocale).messages, std::vector<std::string>{"Attention with Fuel"});
 }
 
+// One leg of a mile, followed by the worked examples' take-off, landing and fuel blocks.
+std::vector<std::string> OneMileLog() {
+    const auto worked = FixtureLines("worked_examples.log");
+    auto log = SmallLog({"LIRA    |      |      |    |      |      |  -/0001|-    |10:00|",
+                         "ALPHA   |      |      |    |      |      |001/0000|01   |10:01|", kActuals});
+    log.insert(log.end(), worked.begin() + static_cast<long>(LineWith(worked, "TOTALS:")) + 1, worked.end());
+    return log;
+}
+
 TEST(LogUpdate, FlightUnderAMinuteFailsOnlyTheFuelBlock) {
     TempDir dir;
     WriteRecord(dir.path(), {"10:0,0,0,0,20,1013,0,0,10,300,Haze", "10:0,0,0,0,20,1013,0,0,10,299,Haze"});
-    const auto before = FixtureLines("worked_examples.log");
-    auto log = SmallLog({"LIRA    |      |      |    |      |      |  -/0001|-    |10:00|",
-                         "ALPHA   |      |      |    |      |      |001/0000|01   |10:01|", kActuals});
-    log.insert(log.end(), before.begin() + static_cast<long>(LineWith(before, "TOTALS:")) + 1, before.end());
-    const LogUpdateResult r = UpdateLog(log, dir.path(), kLocale);
+    const LogUpdateResult r = UpdateLog(OneMileLog(), dir.path(), kLocale);
     EXPECT_EQ(r.messages, std::vector<std::string>{"Floating point division by zero"});
     EXPECT_TRUE(r.rewritten);
     EXPECT_EQ(r.lines[6], "ALPHA   |      |      |    |0     |     0|001/0000|00:00|10:00|");
@@ -342,11 +347,7 @@ TEST(LogUpdate, TemperaturesBelowFreezingKeepTheirSign) {
     TempDir dir;
     // A 250 written by a recorder that read the word unsigned is -5.3 degrees cut to -6.
     WriteRecord(dir.path(), {"10:0,0,0,0,20,1013,0,0,-5,300,Haze", "10:30,0,0,0,20,1013,0,0,250,250,Haze"});
-    const auto before = FixtureLines("worked_examples.log");
-    auto log = SmallLog({"LIRA    |      |      |    |      |      |  -/0001|-    |10:00|",
-                         "ALPHA   |      |      |    |      |      |001/0000|01   |10:01|", kActuals});
-    log.insert(log.end(), before.begin() + static_cast<long>(LineWith(before, "TOTALS:")) + 1, before.end());
-    const LogUpdateResult r = UpdateLog(log, dir.path(), kLocale);
+    const LogUpdateResult r = UpdateLog(OneMileLog(), dir.path(), kLocale);
     EXPECT_TRUE(r.messages.empty()) << Message(r);
     EXPECT_EQ(r.lines[LineWith(r.lines, "TAKE-OFF DATA") + 4],
               "    |           | 10:00|   0/0|20 mi       |Haze    |-5    |1013 |");
