@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "platform/platform.h"
 
 namespace kestrova {
@@ -68,9 +69,11 @@ std::string FlightsCsv(const std::vector<FlightRecord>& records) {
 
 std::vector<OwnedFile> OwnedFiles(const std::string& flightsPath, const std::string& workingDirectory,
                                   const std::string& settingsPath) {
-    return {{flightsPath, "the flights file Voli.cds"},
-            {platform::FindFileNoCase(workingDirectory, "Report.log"), "the navigation log Report.log"},
-            {platform::FindFileNoCase(workingDirectory, "FS98.log"), "the flight record FS98.log"},
+    return {{flightsPath, std::string("the flights file ") + names::kFlightsTable},
+            {platform::FindFileNoCase(workingDirectory, names::kReportLog),
+             std::string("the navigation log ") + names::kReportLog},
+            {platform::FindFileNoCase(workingDirectory, names::kFlightRecord),
+             std::string("the flight record ") + names::kFlightRecord},
             {settingsPath, "the settings file"}};
 }
 
