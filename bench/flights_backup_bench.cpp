@@ -21,10 +21,19 @@ using bench_flights::MakePlan;
 
 const std::string& TableDirectory() { return bench_flights::FilledTableOnce("backup_bench"); }
 
+// A copy is taken only of a changed file: one commit makes the next start copy.
+void ChangeTable(const std::string& dir) {
+    kestrova::FlightsTable table = kestrova::FlightsTable::Open(dir);
+    table.InsertFlight("None", "LIRF LIML", "changed\r\n");
+}
+
 // The window's share: the call that starts the worker.
 void BM_StartBackup(benchmark::State& state) {
     const std::string& dir = TableDirectory();
     for (auto _ : state) {
+        state.PauseTiming();
+        ChangeTable(dir);
+        state.ResumeTiming();
         auto job = kestrova::StartFlightsBackup(dir);
         state.PauseTiming();
         if (job->Wait().outcome != kestrova::FlightsBackupResult::Outcome::Copied) state.SkipWithError("no backup");
@@ -37,6 +46,9 @@ BENCHMARK(BM_StartBackup)->Unit(benchmark::kMicrosecond)->Iterations(3);
 void BM_WholeBackup(benchmark::State& state) {
     const std::string& dir = TableDirectory();
     for (auto _ : state) {
+        state.PauseTiming();
+        ChangeTable(dir);
+        state.ResumeTiming();
         const auto r = kestrova::BackupFlightsFile(dir, std::chrono::system_clock::now());
         if (r.outcome != kestrova::FlightsBackupResult::Outcome::Copied) state.SkipWithError("no backup");
     }
@@ -44,6 +56,20 @@ void BM_WholeBackup(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(dir + "/Voli.cds")) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_WholeBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A start that changed nothing: the header and the list are read, no copy is made.
+void BM_UnchangedStart(benchmark::State& state) {
+    const std::string& dir = TableDirectory();
+    ChangeTable(dir);
+    if (kestrova::BackupFlightsFile(dir, std::chrono::system_clock::now()).outcome !=
+        kestrova::FlightsBackupResult::Outcome::Copied)
+        state.SkipWithError("no first backup");
+    for (auto _ : state) {
+        const auto r = kestrova::BackupFlightsFile(dir, std::chrono::system_clock::now());
+        if (r.outcome != kestrova::FlightsBackupResult::Outcome::Unchanged) state.SkipWithError("copied again");
+    }
+}
+BENCHMARK(BM_UnchangedStart)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 // Committed inserts on the window's thread while the copy runs: the longest
 // one is what the pilot could notice.
@@ -54,6 +80,7 @@ void BM_InsertDuringBackup(benchmark::State& state) {
     double longest = 0;
     int inserts = 0;
     for (auto _ : state) {
+        table.InsertFlight("None", "LIRF LIML", plan);  // so that the job copies rather than finds nothing new
         auto job = kestrova::StartFlightsBackup(dir);
         for (int i = 0; i < 20; ++i) {
             const auto t0 = std::chrono::steady_clock::now();

@@ -94,7 +94,8 @@ int ExportCsv(const std::vector<std::string>& args, const Globals& globals) {
     const std::vector<FlightRecord> records = table.VisibleRecordsWithPlans();
     if (args.size() == 3 && args[2] != "-") {
         const std::string& file = args[2];
-        WriteFlightsCsv(file.front() == '/' ? file : platform::JoinPath(globals.workingDirectory, file), records);
+        WriteFlightsCsv(file.front() == '/' ? file : platform::JoinPath(globals.workingDirectory, file), records,
+                        OwnedFiles(table.Path(), globals.workingDirectory, globals.settingsPath));
         return 0;
     }
     std::cout << FlightsCsv(records);

@@ -96,9 +96,8 @@ uint16_t WindSpeedRaw(double knots) {
     return static_cast<uint16_t>(RoundClamped(knots, 0, UINT16_MAX));
 }
 
-uint16_t TemperatureRaw(double degC) {
-    const int64_t value = RoundClamped(degC * 256.0, INT16_MIN, INT16_MAX);
-    return static_cast<uint16_t>(static_cast<int16_t>(value));
+int16_t TemperatureRaw(double degC) {
+    return static_cast<int16_t>(RoundClamped(degC * 256.0, INT16_MIN, INT16_MAX));
 }
 
 std::array<FuelTank, 7> FuelSlots(const std::vector<FgTank>& tanks) {

@@ -63,8 +63,8 @@ uint16_t VisibilityRaw(double metres);
 uint16_t PressureRaw(double inHg);
 // Whole knots.
 uint16_t WindSpeedRaw(double knots);
-// Degrees Celsius x 256, two's complement.
-uint16_t TemperatureRaw(double degC);
+// Degrees Celsius x 256, signed as the recorder reads it.
+int16_t TemperatureRaw(double degC);
 // The seven tank pairs (centre, left main, left aux, left tip, right main,
 // right aux, right tip): level with full = 8388608, capacity in whole gallons.
 std::array<FuelTank, 7> FuelSlots(const std::vector<FgTank>& tanks);

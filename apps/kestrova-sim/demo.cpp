@@ -25,6 +25,7 @@ struct Leg {
     int cloud;
     double fuelFraction;         // of full tanks
     int windDirection, windSpeed;
+    double celsius;              // below freezing at cruise: the word is signed
 };
 
 }  // namespace
@@ -33,12 +34,12 @@ struct Leg {
 // and arrival, one checkpoint every few seconds.
 std::vector<std::string> DemoScenario() {
     static const Leg legs[] = {
-        {45.6306, 8.7231, 234, 0, 260, 1200, 0x2000, 0.95, 240, 6},
-        {45.5900, 9.0500, 1250, 120, 101, 2500, 0x4000, 0.88, 250, 12},
-        {45.5400, 9.4300, 2450, 132, 97, 5001, 0x6000, 0.80, 260, 18},
-        {45.4800, 9.8200, 2440, 135, 99, 5001, 0x8000, 0.73, 270, 20},
-        {45.4400, 10.1900, 1300, 118, 96, 3000, 0xA000, 0.67, 280, 14},
-        {45.4028, 10.6653, 73, 0, 40, 1500, 0xFFFF, 0.62, 290, 8},
+        {45.6306, 8.7231, 234, 0, 260, 1200, 0x2000, 0.95, 240, 6, 15.0},
+        {45.5900, 9.0500, 1250, 120, 101, 2500, 0x4000, 0.88, 250, 12, 7.5},
+        {45.5400, 9.4300, 2450, 132, 97, 5001, 0x6000, 0.80, 260, 18, -5.3},
+        {45.4800, 9.8200, 2440, 135, 99, 5001, 0x8000, 0.73, 270, 20, -5.0},
+        {45.4400, 10.1900, 1300, 118, 96, 3000, 0xA000, 0.67, 280, 14, 6.5},
+        {45.4028, 10.6653, 73, 0, 40, 1500, 0xFFFF, 0.62, 290, 8, 14.2},
     };
     std::vector<std::string> out = {
         "# built-in demonstration flight",
@@ -46,7 +47,6 @@ std::vector<std::string> DemoScenario() {
         Set("0x3308", "u16", "2"),
         Set("0x3D00", "str", "Kestrova Demo Cessna 182"),
         Set("0x0EC6", "u16", std::to_string(1013 * 16)),
-        Set("0x0F42", "u16", std::to_string(15 * 256)),
         Set("0x02A0", "u16", std::to_string(65536 - 2 * 65536 / 360)),  // 2 degrees west
         "echo waiting for the recorder (kestrova-cli record)",
         "await connect",
@@ -70,6 +70,7 @@ std::vector<std::string> DemoScenario() {
         out.push_back(Set("0x0EA6", "u16", std::to_string(leg.cloud)));
         out.push_back(Set("0x0E92", "u16", std::to_string(leg.windDirection * 65536 / 360)));
         out.push_back(Set("0x0E90", "u16", std::to_string(leg.windSpeed)));
+        out.push_back(Set("0x0F42", "s16", std::to_string(std::lround(leg.celsius * 256))));
         const auto level = static_cast<uint32_t>(leg.fuelFraction * 8388608);
         for (int tank = 0; tank < 2; ++tank) {
             char offset[8];

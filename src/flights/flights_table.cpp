@@ -3,17 +3,21 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
 #include <variant>
 
 #include "core/error.h"
+#include "core/lines.h"
 #include "core/messages.h"
 #include "core/names.h"
+#include "flights/flights_backup.h"
 #include "flights/flights_file.h"
 #include "navlog/select_plan.h"
 #include "platform/platform.h"
+#include "review/log_save.h"
 
 namespace kestrova {
 
@@ -139,6 +143,9 @@ FlightsTable FlightsTable::Open(const std::string& workingDirectory, int busyTim
     if (db == nullptr) {
         table.openError_ = msg::Format(
             problem == flights_file::OpenProblem::Busy ? msg::kFileBusy : msg::kCannotOpenFile, kFileName);
+        // The pilot's way back is the newest good copy.
+        if (problem != flights_file::OpenProblem::Busy)
+            table.openError_ += "\n" + FlightsBackupsNote(workingDirectory);
         return table;
     }
     try {
@@ -180,7 +187,8 @@ bool FlightsTable::WaitForCheck() {
             modified_ = false;
             buffer_ = FlightRecord{};
             currentRowid_.reset();
-            openError_ = msg::Format(msg::kCannotOpenFile, kFileName);
+            openError_ = msg::Format(msg::kCannotOpenFile, kFileName) + "\n" +
+                         FlightsBackupsNote(std::filesystem::path(path_).parent_path().string());
         }
     }
     return IsOpen();
@@ -730,7 +738,9 @@ std::string TDM::Shutdown() {
 
 void SaveToReportLog(const FlightsTable& table, const std::string& workingDirectory, const std::string& logText) {
     table.CheckOpen();
-    navlog::WriteReportLog(workingDirectory, logText);
+    // Report.log may hold the recorded times of a flight that exist nowhere
+    // else: its previous version is kept as Report.BAK, as the editor does.
+    review::SaveWithBackup(navlog::ReportLogPath(workingDirectory), JoinLines(SplitLines(logText)));
 }
 
 }  // namespace kestrova

@@ -67,7 +67,8 @@ public:
     // Opens Voli.cds of the directory, creating an empty table when no such file
     // exists. A file that exists but is not a readable, writable flights table
     // is left untouched and gives the closed table with the error
-    // "Cannot open file Voli.cds"; one that another process keeps locked for
+    // "Cannot open file Voli.cds" and, on a second line, FlightsBackupsNote
+    // (the newest good copy in backups/); one that another process keeps locked for
     // longer than busyTimeoutMs gives "File Voli.cds is busy: ...". An open
     // table waits as long for each lock. It starts ordered by ID, without
     // filter, on its first record.
@@ -279,7 +280,8 @@ private:
 
 // "Save To Report.log": writes the log text (the current record's log with any
 // unposted edits) to Report.log of the working directory, each line ended by
-// CR LF, replacing the file atomically; an empty text gives an empty file.
+// CR LF, replacing the file atomically and keeping its previous version as
+// Report.BAK; an empty text gives an empty file.
 // Throws the closed-table error when the table is closed and
 // Error("Cannot create file <path>") when the file cannot be written.
 void SaveToReportLog(const FlightsTable& table, const std::string& workingDirectory, const std::string& logText);

@@ -35,16 +35,22 @@ std::string LoadText(const std::string& path) {
 
 std::vector<std::string> LoadLines(const std::string& path) { return SplitLines(LoadText(path)); }
 
+std::string CannotCreateFileText(const std::string& path, int error) {
+    std::string text = msg::Format(msg::kCannotCreateFile, path);
+    if (error == EBUSY) text += ": the flight recorder is writing it; save again once the recording has ended";
+    return text;
+}
+
 void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-    if (ReplaceFileAtomically(path, JoinLines(lines)) != 0)
-        throw Error(msg::Format(msg::kCannotCreateFile, path));
+    if (const int error = ReplaceFileAtomically(path, JoinLines(lines)); error != 0)
+        throw Error(CannotCreateFileText(path, error));
 }
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
     std::string contents;
     if (!ReadWholeFile(from, contents))
         throw Error(msg::Format(errno == EFBIG ? msg::kFileTooLarge : msg::kCannotOpenFile, from));
-    if (ReplaceFileAtomically(to, contents) != 0) throw Error(msg::Format(msg::kCannotCreateFile, to));
+    if (const int error = ReplaceFileAtomically(to, contents); error != 0) throw Error(CannotCreateFileText(to, error));
 }
 
 }  // namespace kestrova::platform

@@ -62,7 +62,9 @@ bool ReadWholeFile(const std::string& path, std::string& contents);
 
 // Replaces the file whole: a temporary file beside it, fsync, rename, fsync of
 // the directory. On failure the old file is untouched and no temporary stays;
-// returns 0 or the errno of the failed step.
+// returns 0 or the errno of the failed step. A file that a writer keeps locked
+// (the flight recorder's FS98.log) is not replaced: EBUSY, after a short wait
+// for readers.
 int ReplaceFileAtomically(const std::string& path, std::string_view contents);
 
 // The same, running beforeReplace once the new content is durable beside the
@@ -81,6 +83,10 @@ bool IsDirectory(const std::string& path);
 // The whole text file. Throws Error("Cannot open file <path>"), or
 // Error("File <path> is too large ...") beyond kMaxFileSize.
 std::string LoadText(const std::string& path);
+
+// "Cannot create file <path>" for a failure of ReplaceFileAtomically; for
+// EBUSY it adds that the recorder is writing the file.
+std::string CannotCreateFileText(const std::string& path, int error);
 
 // Lines of a text file (CR LF, LF or CR ends). Throws Error("Cannot open file <path>"),
 // or Error("File <path> is too large ...") beyond kMaxFileSize.

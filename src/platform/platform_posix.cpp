@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -330,6 +331,39 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
     return true;
 }
 
+namespace {
+
+// The exclusive lock of a regular file, taken for as long as this lives. A
+// reader's shared lock lasts a moment, so it is waited for; a lock that
+// outlasts half a second belongs to a writer.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) return;  // unreadable: nobody's lock can be seen, the save goes on as before
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            ::usleep(25 * 1000);
+        }
+        busy_ = true;
+    }
+    ~HeldFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Busy() const { return busy_; }
+
+private:
+    int fd_ = -1;
+    bool busy_ = false;
+};
+
+}  // namespace
+
 int ReplaceFileAtomically(const std::string& path, std::string_view contents) {
     return ReplaceFileAtomically(path, contents, {});
 }
@@ -344,6 +378,11 @@ int ReplaceFileAtomically(const std::string& path, std::string_view contents,
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    // A writer that locks the file (the flight recorder) would go on writing
+    // into the replaced copy, and its lines would land in the backup: held
+    // until the new file is in place, or refused while someone else holds it.
+    const HeldFile held(path);
+    if (held.Busy()) return EBUSY;
     RemoveStaleTemporaries(dir, base);
     // The pid in the name tells a later save whether the writer is still alive.
     std::string temp = JoinPath(dir, TemporaryPrefix(base) + std::to_string(::getpid()) + ".XXXXXX");

@@ -173,6 +173,15 @@ int ReplaceFileAtomically(const std::string& path, std::string_view contents) {
 
 int ReplaceFileAtomically(const std::string& path, std::string_view contents,
                           const std::function<void()>& beforeReplace) {
+    // A writer that shares the file with readers only (the flight recorder)
+    // keeps it: refused before anything is written or moved.
+    HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(held);
+    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        return EBUSY;
+    }
     const std::string dir = DirectoryOf(path);
     char temp[MAX_PATH + 1];
     if (::GetTempFileNameA(dir.c_str(), "tmp", 0, temp) == 0) return EACCES;

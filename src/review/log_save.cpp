@@ -28,7 +28,7 @@ void SaveWithBackup(const std::string& path, std::string_view contents) {
     const int error = platform::ReplaceFileAtomically(path, contents, [&] {
         if (exists) platform::LinkOrMove(path, BackupFileName(path));
     });
-    if (error != 0) throw CannotCreateFile(path);
+    if (error != 0) throw Error(platform::CannotCreateFileText(path, error));
 }
 
 }  // namespace kestrova::review

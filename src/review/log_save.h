@@ -19,7 +19,9 @@ std::string BackupFileName(const std::string& path);
 // and a failure leaves the previous content either in place or under the
 // backup name. When there is no previous file, an existing backup stays.
 // Throws Error("Cannot create file <path>") when the new content cannot be
-// written or put in place.
+// written or put in place, with the reason added while the flight recorder
+// holds the file: nothing moves then, so no recorded line ends up in the
+// backup.
 void SaveWithBackup(const std::string& path, std::string_view contents);
 
 // Error("Cannot create file <path>").

@@ -122,6 +122,14 @@ void RewriteFuelBlock(std::vector<std::string>& lines, int minutes, int used) {
             ")";
 }
 
+std::string PointsDetail(size_t recorded, size_t checkpoints) {
+    std::string text = "FS98.log holds " + std::to_string(recorded) + " recorded points, the flight plan " +
+                       std::to_string(checkpoints) + " checkpoints (departure included)";
+    if (recorded == checkpoints && recorded > 0)
+        text += ", but its leg table does not pair them as planned and actual lines";
+    return text;
+}
+
 }  // namespace
 
 std::vector<MioRec> ReadRecordPoints(const std::vector<std::string>& recordLines, const LocaleFormats& locale) {
@@ -141,7 +149,7 @@ std::vector<MioRec> ReadRecordPoints(const std::vector<std::string>& recordLines
         p.qnh = static_cast<uint16_t>(integer(6));
         p.windDirection = static_cast<uint16_t>(integer(7));
         p.windSpeed = static_cast<uint8_t>(integer(8));
-        p.temperature = static_cast<uint8_t>(integer(9));
+        p.temperature = static_cast<int8_t>(integer(9));
         p.fuel = static_cast<uint16_t>(integer(10));
         p.clouds = LeftChars(field(11), 20);
         if (!points.empty()) {
@@ -196,10 +204,13 @@ LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::stri
         if (Contains(head, kCheckpointMarker)) checkpointLine = static_cast<long>(i);
         if (Contains(head, kTotalsMarker)) totalsLine = static_cast<long>(i);
     }
-    // Without both markers in order, or without points, there is no table to
-    // pair; never rewrite the head of such a document.
-    if (checkpointLine < 0 || totalsLine < 0 || totalsLine < checkpointLine || points.empty())
+    // Without both markers in order there is no table to pair; never rewrite
+    // the head of such a document. The counts tell the pilot which side is short.
+    const auto pointsNotEqual = [&](size_t checkpoints) {
+        result.detail = PointsDetail(points.size(), checkpoints);
         return fail(std::string(msg::kPointsNotEqual));
+    };
+    if (checkpointLine < 0 || totalsLine < 0 || totalsLine < checkpointLine) return pointsNotEqual(0);
     const long firstRow = checkpointLine + 3;
     const long lastRow = totalsLine - 2;
 
@@ -218,8 +229,8 @@ LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::stri
         if (r.checkpoint > " ") ++named;
     // The rows must also pair up as departure, then planned and actuals line
     // per checkpoint; anything else cannot be matched with the points.
-    if (named != points.size() || rows.size() != 2 * points.size() - 1)
-        return fail(std::string(msg::kPointsNotEqual));
+    if (points.empty() || named != points.size() || rows.size() != 2 * points.size() - 1)
+        return pointsNotEqual(named);
 
     const size_t n = points.size() - 1;
     try {
@@ -292,6 +303,8 @@ std::vector<std::string> UpdateLogFile(const std::string& path, const std::strin
         text.lines = std::move(result.lines);
         SaveWithBackup(path, WriteTextLines(text));
     }
+    if (!result.detail.empty() && !result.messages.empty())
+        result.messages.insert(result.messages.begin() + 1, result.detail);
     return std::move(result.messages);
 }
 

@@ -25,7 +25,7 @@ struct MioRec {
     uint16_t qnh = 0;
     uint16_t windDirection = 0;
     uint8_t windSpeed = 0;
-    uint8_t temperature = 0;
+    int8_t temperature = 0;    // degrees C, signed (a record's 250 is an old -6)
     uint16_t fuel = 0;         // gallons
     double legTime = 0;        // from the previous point; 0 for the first
     std::string clouds;        // at most 20 characters
@@ -58,6 +58,7 @@ struct LogUpdateHooks {
 struct LogUpdateResult {
     std::vector<std::string> lines;    // the new text; the given lines when nothing was rewritten
     std::vector<std::string> messages; // to show in order, each in a box captioned "Error" with OK
+    std::string detail;                // more about the first message (the counts behind the points message)
     bool recordRead = false;           // FS98.log was loaded: the screen's title is now kUpdateTitle
     bool rewritten = false;            // table, totals, take-off and landing rows were rebuilt
     bool changed = false;              // lines differ from the given ones
@@ -75,7 +76,8 @@ LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::stri
 // Update Log on a log file: UpdateLog of its lines and, when they changed, the
 // new text saved with its backup in the file's own line ends. An update that
 // changes nothing (a second run) keeps the backup of the version before the
-// first. Returns the messages of UpdateLog. Throws Error("Cannot open file
+// first. Returns the messages of UpdateLog, the detail of the first (the
+// counts behind the points message) right after it. Throws Error("Cannot open file
 // <path>") before anything is written, or the save's Error.
 std::vector<std::string> UpdateLogFile(const std::string& path, const std::string& workingDirectory,
                                        const LocaleFormats& locale);

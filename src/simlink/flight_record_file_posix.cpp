@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,16 +44,34 @@ std::vector<std::string> LoadFlightRecord(const std::string& workingDirectory) {
     return SplitLines(contents);
 }
 
+namespace {
+
+// The descriptor still names the file at the path: a save that replaced the
+// file while we waited for its lock leaves us holding the old copy.
+bool StillThere(int fd, const std::string& path) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 bool FlightRecordWriter::Open(const std::string& path, bool append) {
     Close();
-    // No O_TRUNC here: the file is emptied only once it is ours, never under a reader.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
-    if (fd < 0) return false;
-    // A reader holds its shared lock only while it reads the file: wait briefly for it.
+    int fd = -1;
     bool locked = false;
-    for (int attempt = 0; attempt < 40 && !locked; ++attempt) {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int round = 0; round < 5 && !locked; ++round) {
+        if (fd >= 0) ::close(fd);
+        // No O_TRUNC here: the file is emptied only once it is ours, never under a reader.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+        if (fd < 0) return false;
+        // A reader (or a save) holds its lock only for a moment: wait briefly for it.
+        for (int attempt = 0; attempt < 40 && !locked; ++attempt) {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!locked) break;
+        locked = StillThere(fd, path);
     }
     if (!locked || (!append && ::ftruncate(fd, 0) != 0)) {
         const int error = errno;

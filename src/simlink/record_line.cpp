@@ -93,7 +93,7 @@ std::string RecordLine(const SimSnapshot& s, const RecordPosition& position, con
     field(Int(RoundHalfEven(static_cast<long double>(s.pressure) / 16.0L)));
     field(Int(RoundHalfEven(static_cast<long double>(static_cast<uint32_t>(s.windDirection) * 360u) / 65536.0L)));
     field(Int(s.windSpeed));
-    field(Int(TruncToInt(static_cast<long double>(s.temperature) / 256.0L)));
+    field(Int(TruncToInt(static_cast<long double>(s.temperature) / 256.0L)));  // signed: -5.3 C is -5
     field(Int(RoundHalfEven(FuelSum(s.fuel))));
     field(CloudText(s.clouds));
     field(position.latitudeText);

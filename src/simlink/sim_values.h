@@ -57,7 +57,7 @@ struct SimSnapshot {
     uint16_t pressure = 0;
     uint16_t windSpeed = 0;
     uint16_t windDirection = 0;
-    uint16_t temperature = 0;
+    int16_t temperature = 0;  // degrees C x 256, signed: below freezing is negative
     FuelTank fuel[7] = {};
     uint16_t clouds = 0;
     uint8_t zuluHour = 0;

@@ -7,16 +7,19 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include "core/messages.h"
 #include "core/version.h"
 #include "flights/flights_backup.h"
 #include "flights/flights_table.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
+#include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
 #include "ui/tdm.h"
@@ -59,6 +62,26 @@ void TakeScreenshotAndQuit(TFMain& window, const QString& path, const QString& m
             if (!saved) qWarning("kestrova: cannot write the screenshot %s", qPrintable(path));
             QCoreApplication::exit(saved ? 0 : 1);
         });
+    });
+    poll->start();
+}
+
+// A backup that could not be made is told once the copy has ended, in a box
+// that holds up nothing: the pilot works on meanwhile.
+void TellBackupTrouble(TFMain& window, FlightsBackupJob& backup) {
+    auto* poll = new QTimer(&window);
+    poll->setInterval(200);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &backup, poll] {
+        if (!backup.Finished()) return;
+        poll->stop();
+        poll->deleteLater();
+        const std::string message = backup.Wait().message;
+        if (message.empty()) return;
+        auto* box = new QMessageBox(QMessageBox::Warning, ToQString(msg::kCaptionWarning), ToQString(message),
+                                    QMessageBox::Ok, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
     });
     poll->start();
 }
@@ -188,9 +211,12 @@ int RunKestrova(QApplication& app, const StartupOptions& options) {
         QObject::connect(&instance, &SingleInstance::RaiseRequested, &window, &TFMain::BringToFront);
         QObject::connect(&instance, &SingleInstance::OpenRequested, &window, &TFMain::OpenFiles);
         // What the first picture does not need starts once it is drawn.
-        QObject::connect(&window, &TFMain::FirstPainted, &dm, [&dm, &backup, workingDirectory] {
+        // A screenshot run ends before any backup trouble could be told.
+        const bool tellBackup = options.screenshotPath.isEmpty();
+        QObject::connect(&window, &TFMain::FirstPainted, &dm, [&dm, &backup, &window, workingDirectory, tellBackup] {
             dm.StartPageCheck();
             backup = StartFlightsBackup(workingDirectory);
+            if (tellBackup && backup) TellBackupTrouble(window, *backup);
         });
         if (!options.screen.isEmpty()) {
             if (window.Registry().Find(options.screen) == nullptr) {

@@ -11,10 +11,11 @@ namespace kestrova::ui {
 namespace {
 
 void Show(QWidget* parent, QMessageBox::Icon icon, std::string_view caption, const QString& text,
-          const QString& advice) {
+          const QString& advice, std::string_view detail = {}) {
     QMessageBox box(icon, ToQString(caption), text, QMessageBox::Ok, parent);
     // Below the text, so the system's own message stays the box's text.
     if (!advice.isEmpty()) box.setInformativeText(advice);
+    if (!detail.empty()) box.setDetailedText(ToQString(detail));
     box.exec();
 }
 
@@ -60,6 +61,10 @@ void ShowErrorMessage(QWidget* parent, std::string_view text) {
 
 void ShowErrorText(QWidget* parent, const QString& text) {
     Show(parent, QMessageBox::Critical, msg::kCaptionError, text, ErrorAdvice(text.toStdString()));
+}
+
+void ShowErrorMessage(QWidget* parent, std::string_view text, std::string_view detail) {
+    Show(parent, QMessageBox::Critical, msg::kCaptionError, ToQString(text), ErrorAdvice(text), detail);
 }
 
 void ShowWarningMessage(QWidget* parent, std::string_view text) {

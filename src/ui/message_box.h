@@ -14,6 +14,8 @@ namespace kestrova::ui {
 void ShowErrorMessage(QWidget* parent, std::string_view text);
 // The same for a text made in the widgets (file names in the local encoding).
 void ShowErrorText(QWidget* parent, const QString& text);
+// The same with a detail text the box shows on request.
+void ShowErrorMessage(QWidget* parent, std::string_view text, std::string_view detail);
 
 // A modal box with the caption "Warning", a warning sign and one OK button.
 void ShowWarningMessage(QWidget* parent, std::string_view text);

@@ -27,6 +27,7 @@
 #include "flights/flights_csv.h"
 #include "flights/flight_types.h"
 #include "flights/flights_table.h"
+#include "settings/settings_file.h"
 #include "ui/flights_model.h"
 #include "ui/dialog_folders.h"
 #include "ui/latin1.h"
@@ -125,6 +126,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
       dm_(services.dm),
       settings_(services.settings),
       workingDirectory_(services.workingDirectory),
+      settingsPath_(services.settings.Path()),
       model_(new FlightsModel(services.dm.ClientDataSet1(), this)),
       typeGroup_(new QButtonGroup(this)),
       orderGroup_(new QButtonGroup(this)) {
@@ -388,7 +390,7 @@ void TFDBVoli::ExportButtonClick() {
     int count = 0;
     const bool written = Act(false, [&] {
         const auto records = Table().VisibleRecordsWithPlans();
-        WriteFlightsCsv(PathBytes(file), records);
+        WriteFlightsCsv(PathBytes(file), records, OwnedFiles(Table().Path(), workingDirectory_, settingsPath_));
         count = static_cast<int>(records.size());
     });
     if (written) ReportStatus(tr("%n flight(s) exported to %1", "", count).arg(QFileInfo(file).fileName()));

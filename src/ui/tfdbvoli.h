@@ -83,6 +83,7 @@ private:
     TDM& dm_;
     const SettingsFile& settings_;
     std::string workingDirectory_;
+    std::string settingsPath_;  // an export never writes over it
     FlightsModel* model_;
     QButtonGroup* typeGroup_;
     QButtonGroup* orderGroup_;

@@ -445,7 +445,8 @@ void TFView::LMDSpeedButton1Click() {
         cursor.insertText(text);
         cursor.endEditBlock();
     }
-    for (const std::string& message : result.messages) ShowErrorMessage(this, message);
+    for (size_t i = 0; i < result.messages.size(); ++i)
+        ShowErrorMessage(this, result.messages[i], i == 0 ? result.detail : std::string());
     if (result.changed) ReportStatus(tr("Log updated from FS98.log: save it to keep the changes"));
 }
 

@@ -42,7 +42,7 @@ public:
         s.pressure = Get<uint16_t>(0x0EC6);
         s.windDirection = Get<uint16_t>(0x0E92);
         s.windSpeed = Get<uint16_t>(0x0E90);
-        s.temperature = Get<uint16_t>(0x0F42);
+        s.temperature = Get<int16_t>(0x0F42);
         std::memcpy(s.fuel, &bytes_[0x0B74], 56);
         s.clouds = Get<uint16_t>(0x0EA6);
         s.zuluHour = bytes_[0x023B];
@@ -136,11 +136,11 @@ TEST(FgOffsetsTest, AnglesSpeedsAndWeather) {
     EXPECT_EQ(WindSpeedRaw(13.5), 14);
     EXPECT_EQ(WindSpeedRaw(-1.0), 0);
     EXPECT_EQ(TemperatureRaw(15.0), 3840);
-    EXPECT_EQ(TemperatureRaw(-5.3), 64179);          // -1356.8 -> -1357, two's complement
-    EXPECT_EQ(TemperatureRaw(-56.5), 51072);         // -14464
+    EXPECT_EQ(TemperatureRaw(-5.3), -1357);          // -1356.8
+    EXPECT_EQ(TemperatureRaw(-56.5), -14464);
     EXPECT_EQ(TemperatureRaw(-0.001), 0);
     EXPECT_EQ(TemperatureRaw(200.0), 32767);         // beyond 16 signed bits
-    EXPECT_EQ(TemperatureRaw(-200.0), 32768);
+    EXPECT_EQ(TemperatureRaw(-200.0), -32768);
 }
 
 TEST(FgOffsetsTest, CloudsTimeTitleVersion) {
@@ -273,10 +273,10 @@ TEST(FgOffsetsTest, ColdFullTanksNorthEastAboveTheSea) {
     Space space;
     FillOffsets(s, space.Writer());
     EXPECT_EQ(space.Get<uint16_t>(0x0F42), 64179);  // -5.3 degrees x 256, two's complement
-    // Magnetic 1 - 3 = -2 -> 358; visibility over 50 miles; full tanks 2 x 22; the recorder
-    // takes the temperature word unsigned (64179 / 256 = 250.7).
+    // Magnetic 1 - 3 = -2 -> 358; visibility over 50 miles; full tanks 2 x 22;
+    // -5.3 degrees truncated to -5.
     EXPECT_EQ(LineFor(space),
-              "6:5,358,119,10000,> 50,1000,0,12,250,44,Overcas,+60d19'01.92\",+05d13'00.12\",7:5,0,3048,"
+              "6:5,358,119,10000,> 50,1000,0,12,-5,44,Overcas,+60d19'01.92\",+05d13'00.12\",7:5,0,3048,"
               "Cessna 172P Skyhawk (1982),60.3172,5.2167");
 }
 

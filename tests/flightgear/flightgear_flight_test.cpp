@@ -203,7 +203,6 @@ protected:
         const double windError = std::fabs(std::atof(f[6].c_str()) - t.windFrom);
         EXPECT_LE(std::min(windError, 360 - windError), 1.0) << "wind direction";
         EXPECT_LE(std::fabs(std::atof(f[7].c_str()) - t.windKt), 1.0) << "wind speed";
-        ASSERT_GE(t.tempC, 0.0) << "the record keeps temperatures unsigned; this flight is above freezing";
         EXPECT_LE(std::fabs(std::atof(f[8].c_str()) - t.tempC), 1.0) << "temperature";
         EXPECT_LE(std::fabs(std::atof(f[9].c_str()) - t.fuelGal), 2.0) << "fuel";
         EXPECT_EQ(f[10], t.clouds);
@@ -263,12 +262,14 @@ TEST_F(FlightGearFlightTest, RecordsWaypointsAndUpdatesTheLog) {
     ASSERT_TRUE(ready) << "FlightGear did not get ready within 10 minutes";
     // The weather of the command line reaches /environment only while the
     // simulation runs; the frozen aircraft gets its weather set in place.
+    // Below freezing, so that the temperature's sign is on trial.
     for (const auto& [name, value] : {std::pair {"wind-from-heading-deg", "359"}, std::pair {"wind-speed-kt", "12"},
-                                      std::pair {"visibility-m", "16093.44"}}) {
+                                      std::pair {"visibility-m", "16093.44"}, std::pair {"temperature-degc", "-5.3"}}) {
         ASSERT_EQ(Http("POST", std::string("/json/environment/") + name, std::string("{\"value\":") + value + "}").status,
                   200);
     }
     ASSERT_EQ(fg::NumberOf(Read("/environment", 1), "wind-from-heading-deg"), 359);
+    ASSERT_LT(fg::NumberOf(Read("/environment", 1), "temperature-degc"), -1.0);
 
     // No bridge started here: record finds FlightGear answering on the port
     // it is given and starts kestrova-fgbridge from beside itself.
@@ -313,6 +314,7 @@ TEST_F(FlightGearFlightTest, RecordsWaypointsAndUpdatesTheLog) {
     EXPECT_EQ(Split(lines[0], ',')[6], "359");  // wind from 359, not 360 or 0
     EXPECT_EQ(Split(lines[0], ',')[7], "12");
     EXPECT_EQ(Split(lines[0], ',')[4], "10");   // 16093.44 m are 10 statute miles
+    EXPECT_EQ(Split(lines[0], ',')[8], "-5");   // -5.3 degrees
 
     // The record merged into a prepared log: actual times and altitudes in the
     // table, the weather in the take-off and landing rows. The frozen aircraft
@@ -335,7 +337,9 @@ TEST_F(FlightGearFlightTest, RecordsWaypointsAndUpdatesTheLog) {
     EXPECT_NE(log.find("SFO     |115.80|      | 270|" + alt + std::string(6 - alt.size(), ' ') + "|   359|020/0020|"),
               std::string::npos) << log;
     EXPECT_NE(log.find("|" + clock(lines[2]) + "|\r\n---"), std::string::npos) << log;
-    EXPECT_NE(log.find("|359/12|"), std::string::npos) << log;
+    std::string clouds = Split(lines[0], ',')[10];
+    clouds.resize(8, ' ');
+    EXPECT_NE(log.find("|359/12|10 mi       |" + clouds + "|-5    |"), std::string::npos) << log;
     EXPECT_NE(log.find("Fuel rate: 27 gal/h (Estimated)"), std::string::npos) << log;
 }
 

@@ -155,7 +155,7 @@ TEST(FlightsCli, UnreadableTableIsReportedAndLeftAlone) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err,
-                  "Cannot open file Voli.cds\n"
+                  "Cannot open file Voli.cds\nThere is no good copy of it in backups/.\n"
                   "ClientDataSet1: Cannot perform this operation on a closed dataset\n");
     }
     EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), bytes);

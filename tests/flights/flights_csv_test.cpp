@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,16 +115,72 @@ TEST(FlightsCsv, WriteReplacesTheFileOrReportsIt) {
     TempDir dir;
     const std::string path = dir.File("flights.csv");
     ASSERT_TRUE(test::WriteBytes(path, "old"));
-    WriteFlightsCsv(path, FixtureRecords());
+    WriteFlightsCsv(path, FixtureRecords(), {});
     EXPECT_EQ(ReadBytes(path), ReadBytes(kFixture));
 
     const std::string missing = dir.File("no-such-folder/flights.csv");
     try {
-        WriteFlightsCsv(missing, FixtureRecords());
+        WriteFlightsCsv(missing, FixtureRecords(), {});
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + missing);
     }
+}
+
+// The files the program keeps, under their own names and under others.
+TEST(FlightsCsv, NeverWritesOverAFileTheProgramKeeps) {
+    TempDir dir;
+    FlightsTable table = FlightsTable::Open(dir.path());
+    ASSERT_TRUE(table.IsOpen());
+    table.InsertFlight("AZ100", "LIRF LIML", "log\r\n");
+    ASSERT_TRUE(test::WriteBytes(dir.File("Report.log"), "NAVIGATION LOG\r\n"));
+    ASSERT_TRUE(test::WriteBytes(dir.File("FS98.log"), "9:2,163\r\n"));
+    std::filesystem::create_directory(dir.File("config"));
+    ASSERT_TRUE(test::WriteBytes(dir.File("config/Kestrova.INI"), "[General]\r\n"));
+    std::filesystem::create_symlink(dir.File("Voli.cds"), dir.File("flights-link.csv"));
+    std::filesystem::create_hard_link(dir.File("Report.log"), dir.File("report-copy.csv"));
+    const std::vector<OwnedFile> owned = OwnedFiles(table.Path(), dir.path(), dir.File("config/Kestrova.INI"));
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"the open flights file", dir.File("Voli.cds"), "the flights file Voli.cds"},
+        {"through another folder name", dir.File("config/../Voli.cds"), "the flights file Voli.cds"},
+        {"a link to it", dir.File("flights-link.csv"), "the flights file Voli.cds"},
+        {"a hard link of Report.log", dir.File("report-copy.csv"), "the navigation log Report.log"},
+        {"FS98.log", dir.File("FS98.log"), "the flight record FS98.log"},
+        {"the settings file", dir.File("config/Kestrova.INI"), "the settings file"},
+        {"Report.log spelt otherwise", dir.File("REPORT.LOG"), "the navigation log Report.log"},
+    };
+    const std::string flights = ReadBytes(dir.File("Voli.cds"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            WriteFlightsCsv(c.path, FixtureRecords(), owned);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot create file " + c.path + ": it is " + c.what + ", which the program keeps; export to "
+                      "another file");
+        }
+        EXPECT_TRUE(ReadBytes(dir.File("Voli.cds")) == flights);
+        EXPECT_EQ(ReadBytes(dir.File("Report.log")), "NAVIGATION LOG\r\n");
+        EXPECT_EQ(ReadBytes(dir.File("FS98.log")), "9:2,163\r\n");
+        EXPECT_EQ(ReadBytes(dir.File("config/Kestrova.INI")), "[General]\r\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("REPORT.LOG")));
+    EXPECT_EQ(table.VisibleRecordsWithPlans().size(), 1u);
+
+    // An owned name the program has not made yet is still its own.
+    ASSERT_TRUE(std::filesystem::remove(dir.File("FS98.log")));
+    EXPECT_THROW(WriteFlightsCsv(dir.File("fs98.log"), FixtureRecords(), owned), Error);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fs98.log")));
+    // Any other file is written.
+    WriteFlightsCsv(dir.File("Voli.cds.csv"), FixtureRecords(), owned);
+    EXPECT_EQ(ReadBytes(dir.File("Voli.cds.csv")), ReadBytes(kFixture));
 }
 
 std::string Quote(const std::string& text) {
@@ -158,6 +215,21 @@ TEST(FlightsCsvCli, ExportsEveryRecordToAFileOrStandardOutput) {
     EXPECT_EQ(RunCliIn(dir, "flights export --csv no-folder/x.csv 2>err.txt"), 1);
     EXPECT_EQ(ReadBytes(dir.File("err.txt")), "Cannot create file " + dir.File("no-folder/x.csv") + "\n");
     EXPECT_EQ(RunCliIn(dir, "flights export --csv a.csv b.csv 2>/dev/null"), 2);
+
+    // The flights file itself, or the settings file, is refused and stays whole.
+    for (const std::string& file : {std::string("Voli.cds"), std::string("./VOLI.CDS")}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(RunCliIn(dir, "flights export --csv " + file + " 2>err.txt"), 1);
+        EXPECT_EQ(ReadBytes(dir.File("err.txt")), "Cannot create file " + dir.File(file) +
+                                                      ": it is the flights file Voli.cds, which the program keeps; "
+                                                      "export to another file\n");
+    }
+    ASSERT_TRUE(test::WriteBytes(dir.File("my.ini"), "[General]\r\n"));
+    EXPECT_EQ(RunCliIn(dir, "--settings my.ini flights export --csv my.ini 2>/dev/null"), 1);
+    EXPECT_EQ(ReadBytes(dir.File("my.ini")), "[General]\r\n");
+    FlightsTable table = FlightsTable::Open(dir.path());
+    ASSERT_TRUE(table.WaitForCheck()) << table.OpenError();
+    EXPECT_EQ(table.VisibleRecordsWithPlans().size(), 2u);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void ExpectClosedAndUntouched(const TempDir& dir, const std::string& before) {
             EXPECT_STREQ(e.what(), kClosed);
         }
         EXPECT_FALSE(table.IsOpen());
-        EXPECT_EQ(table.OpenError(), "Cannot open file Voli.cds");
+        EXPECT_EQ(table.OpenError(), "Cannot open file Voli.cds\nThere is no good copy of it in backups/.");
         EXPECT_EQ(dm.Shutdown(), kClosed);
     }
     EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), before);
@@ -357,7 +357,7 @@ TEST(FlightsFile, DamagedPageIsFoundAfterOpenAndNothingIsWritten) {
                     EXPECT_STREQ(e.what(), kClosed);
                 }
                 EXPECT_FALSE(t.IsOpen());
-                EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds");
+                EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds\nThere is no good copy of it in backups/.");
                 EXPECT_TRUE(t.CheckFinished());
             });
             EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), damaged);
@@ -392,7 +392,7 @@ TEST(FlightsFile, DirectoryNamedLikeTheTableGivesClosedTable) {
     std::filesystem::create_directory(dir.File("Voli.cds"));
     FlightsTable table = FlightsTable::Open(dir.path());
     EXPECT_FALSE(table.IsOpen());
-    EXPECT_EQ(table.OpenError(), "Cannot open file Voli.cds");
+    EXPECT_EQ(table.OpenError(), "Cannot open file Voli.cds\nThere is no good copy of it in backups/.");
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Voli.cds")));
 }
 
@@ -428,7 +428,7 @@ TEST(FlightsFile, FileWithoutPermissionGivesClosedTable) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
             FlightsTable t = FlightsTable::Open(dir.path());
             if (t.IsOpen()) return 1;
-            if (t.OpenError() != "Cannot open file Voli.cds") return 2;
+            if (t.OpenError() != "Cannot open file Voli.cds\nThere is no good copy of it in backups/.") return 2;
             return 0;
         });
         EXPECT_EQ(status, 0);

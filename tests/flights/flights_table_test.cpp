@@ -509,7 +509,7 @@ TEST(FlightsClosedTable, EveryOperationReportsTheClosedDataset) {
     WriteBytes(dir.File("Voli.cds"), "not a table\r\n");
     FlightsTable table = FlightsTable::Open(dir.path());
     ASSERT_FALSE(table.IsOpen());
-    EXPECT_EQ(table.OpenError(), "Cannot open file Voli.cds");
+    EXPECT_EQ(table.OpenError(), "Cannot open file Voli.cds\nThere is no good copy of it in backups/.");
 
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"InsertFlight", [&] { table.InsertFlight("A", "B", "C"); }},
@@ -578,7 +578,7 @@ TEST(FlightsDataModule, ShutdownPostsChangedEditAndReportsClosedTable) {
     TempDir bad;
     WriteBytes(bad.File("Voli.cds"), "x");
     TDM dm(bad.path());
-    EXPECT_EQ(dm.OpenMessage(), "Cannot open file Voli.cds");
+    EXPECT_EQ(dm.OpenMessage(), "Cannot open file Voli.cds\nThere is no good copy of it in backups/.");
     EXPECT_EQ(dm.Shutdown(), kClosed);
     EXPECT_EQ(ReadBytes(bad.File("Voli.cds")), "x");
 }
@@ -599,10 +599,14 @@ TEST(FlightsSaveToReportLog, WritesEveryLineWithCrLf) {
     FlightsTable table = FlightsTable::Open(dir.path());
     ASSERT_TRUE(table.IsOpen());
     WriteBytes(dir.File("Report.log"), "old log\r\n");
+    std::string previous = "old log\r\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SaveToReportLog(table, dir.path(), c.log);
         EXPECT_EQ(ReadBytes(dir.File("Report.log")), c.expected);
+        // The replaced log (perhaps the only copy of a flight's recorded times) stays one save back.
+        EXPECT_EQ(ReadBytes(dir.File("Report.BAK")), previous);
+        previous = c.expected;
     }
 }
 

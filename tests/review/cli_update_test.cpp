@@ -78,7 +78,9 @@ TEST(CliUpdate, FailuresBeforeTheTableTouchNoFile) {
     };
     const std::vector<Case> cases = {
         {"missing record", false, {}, "Cannot open file %d/FS98.log\n"},
-        {"one record line too few", true, fewer, "Points recorded with FSimulator not equals FlightPlan points\n"},
+        {"one record line too few", true, fewer,
+         "Points recorded with FSimulator not equals FlightPlan points\n"
+         "FS98.log holds 6 recorded points, the flight plan 7 checkpoints (departure included)\n"},
         {"bad record line", true, {"x"}, "'x' is not a valid time\n"},
     };
     const std::string original = ReadBytes(FixturePath("normal_flight.log"));

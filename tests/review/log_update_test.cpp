@@ -190,11 +190,15 @@ TEST(LogUpdate, FailuresBeforeTheTableLeaveTheTextUnchanged) {
         const char* name;
         std::vector<std::string> record;
         std::string message;
+        std::string detail = "";  // the counts, with the points message only
     };
     const std::vector<Case> cases = {
-        {"one record line too many", more, pointsMessage},
-        {"one record line too few", fewer, pointsMessage},
-        {"empty record", {}, pointsMessage},
+        {"one record line too many", more, pointsMessage,
+         "FS98.log holds 8 recorded points, the flight plan 7 checkpoints (departure included)"},
+        {"one record line too few", fewer, pointsMessage,
+         "FS98.log holds 6 recorded points, the flight plan 7 checkpoints (departure included)"},
+        {"empty record", {}, pointsMessage,
+         "FS98.log holds 0 recorded points, the flight plan 7 checkpoints (departure included)"},
         {"bad time", withLine(2, "9h24,310,121,4510,20,1012,280,18,9,475,Sct 3/8"), "'9h24' is not a valid time"},
         {"empty line", blankInside, "'' is not a valid time"},
         {"non-numeric altitude", withLine(1, "9:9,253,118,29z0,25,1012,265,14,12,492,Sct 3/8"),
@@ -210,6 +214,7 @@ TEST(LogUpdate, FailuresBeforeTheTableLeaveTheTextUnchanged) {
         WriteRecord(dir.path(), c.record);
         const LogUpdateResult r = UpdateLog(before, dir.path(), kLocale);
         EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(r.detail, c.detail);
         EXPECT_FALSE(r.rewritten);
         EXPECT_FALSE(r.changed);
         EXPECT_EQ(r.lines, before);
@@ -241,20 +246,24 @@ TEST(LogUpdate, BrokenTablesLeaveTheTextUnchanged) {
                         "        |      |      |    |      |      |        |--   |--:--|"});
     const std::string pointsMessage = "Points recorded with FSimulator not equals FlightPlan points";
 
+    const std::string noTable = "FS98.log holds 7 recorded points, the flight plan 0 checkpoints (departure included)";
     struct Case {
         const char* name;
         std::vector<std::string> log;
         std::string message;
+        std::string detail = "";
     };
     const std::vector<Case> cases = {
         {"distance of two digits", edit(table + 7, "ELBAISLE|      | 376.0| 343| 3500 |      |12/0019 |06   |09:49|"),
          "'12/' is not a valid integer value"},
-        {"empty document", {}, pointsMessage},
-        {"no totals line", withoutTotals, pointsMessage},
-        {"no captions line", withoutCaptions, pointsMessage},
-        {"totals above the captions", totalsFirst, pointsMessage},
+        {"empty document", {}, pointsMessage, noTable},
+        {"no totals line", withoutTotals, pointsMessage, noTable},
+        {"no captions line", withoutCaptions, pointsMessage, noTable},
+        {"totals above the captions", totalsFirst, pointsMessage, noTable},
         {"blank line inside the table", blankInside, "'' is not a valid integer value"},
-        {"unnamed pair of lines", unnamedPair, pointsMessage},
+        {"unnamed pair of lines", unnamedPair, pointsMessage,
+         "FS98.log holds 7 recorded points, the flight plan 7 checkpoints (departure included), but its leg table "
+         "does not pair them as planned and actual lines"},
         {"first leg of zero miles", edit(table + 1, "OSTIA   |114.90|      | 253| 3000 |      |000/0106|06   |09:06|"),
          "Floating point division by zero"},
     };
@@ -264,6 +273,7 @@ TEST(LogUpdate, BrokenTablesLeaveTheTextUnchanged) {
         WriteRecord(dir.path(), testing::NormalFlightRecord());
         const LogUpdateResult r = UpdateLog(c.log, dir.path(), kLocale);
         EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(r.detail, c.detail);
         EXPECT_FALSE(r.rewritten);
         EXPECT_EQ(r.lines, c.log);
     }
@@ -312,20 +322,37 @@ TEST(LogUpdate, FuelNotUsedKeepsTheFuelBlockButWritesTheRest) {
     EXPECT_EQ(UpdateLog(before, dir.path(), kLocale).messages, std::vector<std::string>{"Attention with Fuel"});
 }
 
+// One leg of a mile, followed by the worked examples' take-off, landing and fuel blocks.
+std::vector<std::string> OneMileLog() {
+    const auto worked = FixtureLines("worked_examples.log");
+    auto log = SmallLog({"LIRA    |      |      |    |      |      |  -/0001|-    |10:00|",
+                         "ALPHA   |      |      |    |      |      |001/0000|01   |10:01|", kActuals});
+    log.insert(log.end(), worked.begin() + static_cast<long>(LineWith(worked, "TOTALS:")) + 1, worked.end());
+    return log;
+}
+
 TEST(LogUpdate, FlightUnderAMinuteFailsOnlyTheFuelBlock) {
     TempDir dir;
     WriteRecord(dir.path(), {"10:0,0,0,0,20,1013,0,0,10,300,Haze", "10:0,0,0,0,20,1013,0,0,10,299,Haze"});
-    const auto before = FixtureLines("worked_examples.log");
-    auto log = SmallLog({"LIRA    |      |      |    |      |      |  -/0001|-    |10:00|",
-                         "ALPHA   |      |      |    |      |      |001/0000|01   |10:01|", kActuals});
-    log.insert(log.end(), before.begin() + static_cast<long>(LineWith(before, "TOTALS:")) + 1, before.end());
-    const LogUpdateResult r = UpdateLog(log, dir.path(), kLocale);
+    const LogUpdateResult r = UpdateLog(OneMileLog(), dir.path(), kLocale);
     EXPECT_EQ(r.messages, std::vector<std::string>{"Floating point division by zero"});
     EXPECT_TRUE(r.rewritten);
     EXPECT_EQ(r.lines[6], "ALPHA   |      |      |    |0     |     0|001/0000|00:00|10:00|");
     EXPECT_EQ(r.lines[LineWith(r.lines, "TAKE-OFF DATA") + 4],
               "    |           | 10:00|   0/0|20 mi       |Haze    |10    |1013 |");
     EXPECT_EQ(r.lines[LineWith(r.lines, "Fuel rate:")], "Fuel rate: 27 gal/h (Estimated)");
+}
+
+TEST(LogUpdate, TemperaturesBelowFreezingKeepTheirSign) {
+    TempDir dir;
+    // A 250 written by a recorder that read the word unsigned is -5.3 degrees cut to -6.
+    WriteRecord(dir.path(), {"10:0,0,0,0,20,1013,0,0,-5,300,Haze", "10:30,0,0,0,20,1013,0,0,250,250,Haze"});
+    const LogUpdateResult r = UpdateLog(OneMileLog(), dir.path(), kLocale);
+    EXPECT_TRUE(r.messages.empty()) << Message(r);
+    EXPECT_EQ(r.lines[LineWith(r.lines, "TAKE-OFF DATA") + 4],
+              "    |           | 10:00|   0/0|20 mi       |Haze    |-5    |1013 |");
+    EXPECT_EQ(r.lines[LineWith(r.lines, "LANDING DATA") + 4],
+              "    |           | 10:30|   0/0|20 mi       |Haze    |-6    |1013 |");
 }
 
 TEST(LogUpdate, MissingOrLockedRecord) {
@@ -385,7 +412,7 @@ TEST(LogUpdate, MarkersPastColumnEightyAreIgnored) {
 TEST(LogUpdate, NarrowFieldsKeepTheirLowBitsAndLength) {
     const LocaleFormats locale;
     const auto points = ReadRecordPoints(
-        {"12:0,65537,70000,-1234567,123456,66549,65896,300,257,65636,Overcast clouds over everything",
+        {"12:0,65537,70000,-1234567,123456,66549,65896,300,-255,65636,Overcast clouds over everything",
          "12:3,0,0,0,5,0,0,0,0,0,"},
         locale);
     ASSERT_EQ(points.size(), 2u);

@@ -5,6 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "core/error.h"
@@ -315,6 +319,30 @@ TEST_F(RecorderTest, RecordIsLockedWhileRecording) {
     EXPECT_EQ(message, "Cannot open file " + dirs_.WorkFile("FS98.log"));
     EXPECT_EQ(LoadFlightRecord(dirs_.Work()).size(), 1u);
 }
+
+#ifndef _WIN32
+// A save that replaced FS98.log while the recorder waited for its lock: the
+// recorder writes into the new file, not into the copy that became the backup.
+TEST_F(RecorderTest, WriterTakesTheFileThatIsThereOnceTheLockIsFree) {
+    const std::string path = dirs_.WorkFile("FS98.log");
+    test::WriteFile(path, "old\r\n");
+    const int saving = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(saving, 0);
+    ASSERT_EQ(::flock(saving, LOCK_EX), 0);
+    FlightRecordWriter writer;
+    bool opened = false;
+    std::thread recorder([&] { opened = writer.Open(path, true); });
+    std::this_thread::sleep_for(200ms);
+    test::WriteFile(dirs_.WorkFile("FS98.new"), "saved\r\n");
+    ASSERT_EQ(::rename(dirs_.WorkFile("FS98.new").c_str(), path.c_str()), 0);
+    ::close(saving);
+    recorder.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(writer.WriteLine("9:7,92"));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(test::ReadFile(path), "saved\r\n9:7,92\r\n");
+}
+#endif
 
 TEST_F(RecorderTest, RecordThatCannotBeOpenedEndsVisiblyAndClosesTheLink) {
     std::filesystem::create_directory(dirs_.WorkFile("FS98.log"));  // a directory in its place

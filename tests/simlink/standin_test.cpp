@@ -52,6 +52,9 @@ TEST_F(StandInTest, CommandLineRecordsAFlight) {
                     "set 0x0B78 u32 100\n"            // pair 1 full of 100
                     "press waypoint\n"
                     "await waypoint\n"
+                    "set 0x0F42 s16 -1357\n"          // -5.3 degrees
+                    "press waypoint\n"
+                    "await waypoint\n"
                     "press end\n");
     test::Child sim({KESTROVA_SIM, scenario});
     ASSERT_TRUE(test::WaitForSimulator()) << sim.Err();
@@ -62,11 +65,14 @@ TEST_F(StandInTest, CommandLineRecordsAFlight) {
               "Altamarinola Reporter 2002 -->file prepared by thread\n");
     EXPECT_EQ(test::ReadFile(dirs_.WorkFile("FS98.log")),
               "7:30,0,0,-16,50,0,0,0,21,100,Overcas,+00d00'00.00\",+00d00'00.00\",8:30,0,-5,"
+              "Boeing 737-400, Altamarinola, I-ALTA,0,0\r\n"
+              "7:30,0,0,-16,50,0,0,0,-5,100,Overcas,+00d00'00.00\",+00d00'00.00\",8:30,0,-5,"
               "Boeing 737-400, Altamarinola, I-ALTA,0,0\r\n");
     ASSERT_EQ(sim.Wait(), 0) << sim.Err();  // it ends once the link is closed
     EXPECT_EQ(sim.Out(),
               "message: Welcome on board by Altamarinola Airlines and Kestrova 2002\n"
               "message: REGISTERED WAYPOINT #1\n"
+              "message: REGISTERED WAYPOINT #2\n"
               "message: END CONNECTION, GOODBYE\n");
 }
 

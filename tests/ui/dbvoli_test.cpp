@@ -473,6 +473,7 @@ private slots:
         WriteFileBytes(Path("Report.log"), "old\r\n");
         Click(screen->LMDSpeedButton2);
         QCOMPARE(ReadFileBytes(Path("Report.log")), QByteArray("NAVIGATION LOG LX200\r\nLSZH  \xB0 047\r\n"));
+        QCOMPARE(ReadFileBytes(Path("Report.BAK")), QByteArray("old\r\n"));
         QCOMPARE(screen->S->toPlainText(), QString());
 
         // No record: an empty Report.log.
@@ -531,13 +532,27 @@ private slots:
         QVERIFY(seen.seen);
         QCOMPARE(seen.text, "Cannot create file " + answer);
         QCOMPARE(screen->Model()->rowCount(), 2);
+
+        // The flights file itself: refused, and every flight is still there.
+        const QByteArray flights = ReadFileBytes(Path("Voli.cds"));
+        answer = Path("Voli.cds");
+        ModalSeen refused;
+        CloseNextModal(refused);
+        Click(screen->ExportButton);
+        QVERIFY(refused.seen);
+        QCOMPARE(refused.text, "Cannot create file " + answer +
+                                   ": it is the flights file Voli.cds, which the program keeps; export to another "
+                                   "file");
+        QVERIFY(ReadFileBytes(Path("Voli.cds")) == flights);
+        Click(screen->TypeButton(0));
+        QCOMPARE(screen->Model()->rowCount(), 7);
     }
 
     void closedTableRefusesEveryAction() {
         WriteFileBytes(Path("Voli.cds"), "not a flights table\r\n");
         TFDBVoli* screen = OpenScreen();
         QVERIFY(screen);
-        QCOMPARE(openMessage_, QString("Cannot open file Voli.cds"));
+        QCOMPARE(openMessage_, QString("Cannot open file Voli.cds\nThere is no good copy of it in backups/."));
         QCOMPARE(screen->St->text(), QString("Flight: closed"));
         QCOMPARE(screen->Model()->rowCount(), 0);
         QVERIFY(screen->MemoVoli->isReadOnly());
@@ -580,7 +595,7 @@ private slots:
         QCOMPARE(openMessage_, QString());
         QSignalSpy& late = *late_;
         QTRY_COMPARE(late.count(), 1);
-        QCOMPARE(late.at(0).at(0).toString(), QString("Cannot open file Voli.cds"));
+        QCOMPARE(late.at(0).at(0).toString(), QString("Cannot open file Voli.cds\nThere is no good copy of it in backups/."));
         QVERIFY(!dm_->IsOpen());
         QCOMPARE(screen->St->text(), QString("Flight: closed"));
         QCOMPARE(screen->Model()->rowCount(), 0);

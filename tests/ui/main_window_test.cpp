@@ -414,7 +414,7 @@ private slots:
         const QString path = work.path() + "/Voli.cds";
         WriteFileBytes(path, "not a flights table");
         TDM dm;
-        QCOMPARE(QString::fromStdString(dm.Open(work.path().toStdString())), QString("Cannot open file Voli.cds"));
+        QCOMPARE(QString::fromStdString(dm.Open(work.path().toStdString())), QString("Cannot open file Voli.cds\nThere is no good copy of it in backups/."));
         QVERIFY(!dm.IsOpen());
         QVERIFY_THROWS_EXCEPTION(kestrova::Error, dm.ClientDataSet1().First());
         QCOMPARE(QString::fromStdString(dm.Save()),

@@ -514,9 +514,22 @@ private slots:
         QTest::mouseClick(view->LMDSpeedButton1, Qt::LeftButton);
         QCOMPARE(seen.title, QString("Error"));
         QCOMPARE(seen.text, "Cannot open file " + Path("FS98.log"));
+        QCOMPARE(seen.detail, QString());
         QCOMPARE(Bytes(view->EditorBytes()), original);
         QCOMPARE(view->windowTitle(), QString("Report.log"));  // the record was never read
         QVERIFY(!view->LMDMemo1->document()->isModified());
+
+        // One point short: the fixed text, and the counts behind it on request.
+        QByteArray record = NormalFlightRecord();
+        record.truncate(record.lastIndexOf("\r\n", record.size() - 3) + 2);
+        WriteFileBytes(Path("FS98.log"), record);
+        ModalSeen points;
+        CloseNextModal(points);
+        QTest::mouseClick(view->LMDSpeedButton1, Qt::LeftButton);
+        QCOMPARE(points.text, QString("Points recorded with FSimulator not equals FlightPlan points"));
+        QCOMPARE(points.detail,
+                 QString("FS98.log holds 6 recorded points, the flight plan 7 checkpoints (departure included)"));
+        QCOMPARE(Bytes(view->EditorBytes()), original);
     }
 
     // Each way of setting the text aside, with each answer to the question.

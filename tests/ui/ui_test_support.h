@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "core/app_context.h"
@@ -22,9 +23,14 @@ struct ModalSeen {
     QString className;
     QString title;
     QString text;
+    QString detail;  // a message box's detailed text
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QStringList labels;  // every label text of a dialog
+    // The watch armed for it: it ends with this record, so a watch that saw
+    // no box never writes into a record that is gone.
+    QPointer<QTimer> watch;
+    ~ModalSeen() { delete watch.data(); }
 };
 
 // Arms a watch for the next modal window: records what it shows and closes
@@ -33,6 +39,7 @@ inline void CloseNextModal(ModalSeen& seen) {
     // Owned by the application too, so a watch that saw no box by the end of
     // the test program is freed with it.
     auto* timer = new QTimer(QCoreApplication::instance());
+    seen.watch = timer;
     const QDeadlineTimer deadline(5000);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, &seen, deadline] {
@@ -46,6 +53,7 @@ inline void CloseNextModal(ModalSeen& seen) {
         seen.title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
+            seen.detail = box->detailedText();
             seen.icon = box->icon();
             seen.buttons = box->standardButtons();
         }
