@@ -61,6 +61,12 @@ void Screen::hideEvent(QHideEvent* event) {
     emit Hidden();
 }
 
+bool Screen::event(QEvent* event) {
+    // The window passes its activation on to its visible children.
+    if (event->type() == QEvent::WindowActivate && isVisible()) FormActivate();
+    return QWidget::event(event);
+}
+
 void Screen::ShowPlaceholder(const QString& caption) {
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(caption, this);
