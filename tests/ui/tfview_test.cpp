@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <memory>
@@ -324,6 +325,15 @@ private slots:
         QApplication::sendEvent(window_.get(), &activate);
         QTest::qWait(100);
         QCOMPARE(reloadQuestions_.size(), 2);
+
+        // Replaced by a rename, as the program's own saves replace files.
+        WriteFileBytes(Path("Report.new"), "renamed\r\n");
+        QCOMPARE(::rename(qPrintable(Path("Report.new")), qPrintable(Path("Report.log"))), 0);
+        reloadAnswers_ << true;
+        QTRY_COMPARE(reloadQuestions_.size(), 3);
+        QCOMPARE(Bytes(view->EditorBytes()), QByteArray("renamed\r\n"));
+        WriteFileBytes(Path("Report.log"), "in place again\r\n");  // still watched
+        QTRY_COMPARE(reloadQuestions_.size(), 4);
     }
 
     // The file changed while the pilot was on another screen (Select Plan
