@@ -576,7 +576,6 @@ TEST_F(FlightsTableTest, ConflictIsSettledByThePilotsChoice) {
     Seed(table);
     FlightsTable other = FlightsTable::Open(dir.path());
     ASSERT_TRUE(other.MoveTo(1));
-    ASSERT_TRUE(other.MoveTo(1));
 
     // Keep the other version.
     ASSERT_TRUE(table.MoveTo(1));
@@ -609,20 +608,19 @@ TEST_F(FlightsTableTest, ConflictIsSettledByThePilotsChoice) {
     table.Cancel();
 
     // Deleted: drop the edit, or store it as a new flight.
-    ASSERT_TRUE(table.MoveTo(2));
-    table.SetField(FlightField::Plan, "my log\r\n");
-    ASSERT_TRUE(other.MoveTo(2));
-    ASSERT_TRUE(other.Delete());
-    EXPECT_THROW(table.Post(), EditConflict);
+    const auto editDeletedElsewhere = [&](int64_t rowid) {
+        ASSERT_TRUE(table.MoveTo(rowid));
+        table.SetField(FlightField::Plan, "my log\r\n");
+        ASSERT_TRUE(other.MoveTo(rowid));
+        ASSERT_TRUE(other.Delete());
+        EXPECT_THROW(table.Post(), EditConflict);
+    };
+    editDeletedElsewhere(2);
     table.Cancel();
     EXPECT_EQ(table.RecordCount(), 5);
     EXPECT_FALSE(table.ReadRecord(2).has_value());
 
-    ASSERT_TRUE(table.MoveTo(3));
-    table.SetField(FlightField::Plan, "my log\r\n");
-    ASSERT_TRUE(other.MoveTo(3));
-    ASSERT_TRUE(other.Delete());
-    EXPECT_THROW(table.Post(), EditConflict);
+    editDeletedElsewhere(3);
     table.PostOverwriting();
     EXPECT_EQ(table.RecordCount(), 5);
     const auto stored = table.Current();

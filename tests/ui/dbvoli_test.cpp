@@ -78,6 +78,22 @@ private:
 
     QString openMessage_;
     std::unique_ptr<QSignalSpy> late_;  // the data module's OpenFailedLate
+    std::unique_ptr<ui::TDM> secondDm_;
+    std::unique_ptr<TFMain> secondWindow_;
+
+    // A second copy of the program on the same Voli.cds, on DBFlights; its
+    // deletes are confirmed.
+    TFDBVoli* OpenSecondScreen() {
+        secondDm_ = std::make_unique<ui::TDM>();
+        if (!secondDm_->Open(dir_->path().toStdString()).empty()) return nullptr;
+        secondWindow_ = std::make_unique<TFMain>(*secondDm_, Path("Kestrova.INI").toStdString());
+        secondWindow_->show();
+        if (!QTest::qWaitForWindowExposed(secondWindow_.get())) return nullptr;
+        secondWindow_->ShowScreen("TFDBVoli");
+        auto* second = secondWindow_->Registry().Find<TFDBVoli>();
+        second->confirmDelete = [](QWidget*, const QString&) { return true; };
+        return second;
+    }
 
     static QString CurrentId(TFDBVoli* screen) {
         const QModelIndex current = screen->DBGrid1->currentIndex();
@@ -104,6 +120,8 @@ private slots:
         QVERIFY(dir_->isValid());
     }
     void cleanup() {
+        secondWindow_.reset();
+        secondDm_.reset();
         window_.reset();
         late_.reset();
         dm_.reset();
@@ -598,14 +616,8 @@ private slots:
         Seed(dir_->path());
         TFDBVoli* first = OpenScreen();
         QVERIFY(first);
-        ui::TDM secondDm;
-        QCOMPARE(QString::fromStdString(secondDm.Open(dir_->path().toStdString())), QString());
-        TFMain secondWindow(secondDm, Path("Kestrova.INI").toStdString());
-        secondWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&secondWindow));
-        secondWindow.ShowScreen("TFDBVoli");
-        auto* second = secondWindow.Registry().Find<TFDBVoli>();
-        second->confirmDelete = [](QWidget*, const QString&) { return true; };
+        TFDBVoli* second = OpenSecondScreen();
+        QVERIFY(second);
 
         // The second deletes the record the first is on.
         Nav(first, TFDBVoli::NavNext);  // BA300
@@ -682,14 +694,8 @@ private slots:
         Seed(dir_->path());
         TFDBVoli* first = OpenScreen();
         QVERIFY(first);
-        ui::TDM secondDm;
-        QCOMPARE(QString::fromStdString(secondDm.Open(dir_->path().toStdString())), QString());
-        TFMain secondWindow(secondDm, Path("Kestrova.INI").toStdString());
-        secondWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&secondWindow));
-        secondWindow.ShowScreen("TFDBVoli");
-        auto* second = secondWindow.Registry().Find<TFDBVoli>();
-        second->confirmDelete = [](QWidget*, const QString&) { return true; };
+        TFDBVoli* second = OpenSecondScreen();
+        QVERIFY(second);
         QList<TFDBVoli::ConflictChoice> answers;
         QStringList asked;
         first->resolveConflict = [&](QWidget*, const EditConflict& conflict) {
