@@ -214,4 +214,9 @@ std::string JoinWithOwnLineEnds(std::string_view original, const std::vector<std
     return out;
 }
 
+std::string JoinLinesWithOwnLineEnds(std::string_view original, std::vector<std::string> lines) {
+    if (!original.empty() && (original.back() == '\n' || original.back() == '\r')) lines.emplace_back();
+    return JoinWithOwnLineEnds(original, lines);
+}
+
 }  // namespace kestrova::review

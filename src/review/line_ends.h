@@ -30,4 +30,8 @@ CutText CutAtLineEnds(std::string_view text);
 // Lines left unchanged give the original back byte for byte.
 std::string JoinWithOwnLineEnds(std::string_view original, const std::vector<std::string>& lines);
 
+// The same for lines as SplitLines cuts them (a line end after the last line
+// opens no further line): the text ends with a line end when the original did.
+std::string JoinLinesWithOwnLineEnds(std::string_view original, std::vector<std::string> lines);
+
 }  // namespace kestrova::review

@@ -77,6 +77,15 @@ TEST(LineEnds, EachLineKeepsItsOwnLineEnd) {
     }
 }
 
+// Lines as SplitLines gives them (an update of a log): the final line end
+// stays as the original had it.
+TEST(LineEnds, SplitLinesJoinBackWithTheFinalLineEndKept) {
+    EXPECT_EQ(JoinLinesWithOwnLineEnds("a\r\nb\n", {"a", "B"}), "a\r\nB\n");
+    EXPECT_EQ(JoinLinesWithOwnLineEnds("a\nb\r", {"a", "B", "c"}), "a\nB\rc\r");
+    EXPECT_EQ(JoinLinesWithOwnLineEnds("a\nb", {"a", "B"}), "a\nB");
+    EXPECT_EQ(JoinLinesWithOwnLineEnds("", {}), "");
+}
+
 // Random bytes: every byte value, line ends of every kind and NULs.
 std::string BinaryText(size_t size, unsigned seed) {
     std::mt19937 random(seed);
