@@ -73,11 +73,7 @@ void MatchMiddle(const std::vector<std::string>& a, int64_t a0, int64_t a1, cons
         x = prevX;
         y = prevY;
     }
-    while (x > 0 && y > 0) {
-        --x;
-        --y;
-        match[static_cast<size_t>(b0 + y)] = a0 + x;
-    }
+    // Round 0 found no equal lines: the caller took the common head off.
 }
 
 size_t CommonPrefix(const std::string& x, const std::string& y) {

@@ -65,8 +65,12 @@ TEST(LineEnds, EachLineKeepsItsOwnLineEnd) {
         {"bytes above 127 and control characters", "\xb0\x0c\r\n\xff\x85\n", {"\xb0\x0c", "\xff\x85!", ""},
          "\xb0\x0c\r\n\xff\x85!\n"},
         {"an edited line beside a deleted one keeps its own end", "a\r\nb\nc\rd", {"a", "c!", "d"}, "a\r\nc!\rd"},
+        {"a rewritten line beside a deleted one takes the first end", "a\r\nb\nc\rd", {"a", "X", "d"}, "a\r\nX\nd"},
+        {"edited lines beside a deleted one pair in order", "a\r\nb\nc\rd\r\ne", {"a", "b!", "c!", "e"},
+         "a\r\nb!\nc!\re"},
         // "x", CR, an empty line and an LF would read back as "x" and one CR LF.
         {"an emptied line after a CR does not vanish", "x\ry\n", {"x", "", ""}, "x\r\r\n"},
+        {"a kept empty line after a CR line keeps its LF", "x\rz\n\n", {"x", "", ""}, "x\r\n\n"},
         {"an empty line added after a CR line", "x\ry\n", {"x", "", "y", ""}, "x\r\ry\n"},
     };
     for (const Case& c : cases) {
