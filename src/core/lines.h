@@ -16,9 +16,9 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // Lines to text, every line (the last included) ended by lineEnd.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd);
 
-// The line end a text file is written back with, so that a log keeps its own
-// line ends whoever rewrites it: CR LF when the text holds one, else LF, else
-// a lone CR; CR LF for a text without any.
+// The main line end of a text: CR LF when the text holds one, else LF, else
+// a lone CR; CR LF for a text without any. (A log rewritten line by line keeps
+// each line's own: review/line_ends.h.)
 std::string_view LineEndOf(std::string_view text);
 
 // A text file as lines, with the line end it is written back with.

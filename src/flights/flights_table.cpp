@@ -72,7 +72,49 @@ bool Bind(sqlite3_stmt* stmt, const Params& params) {
     return true;
 }
 
+std::string& FieldOf(FlightRecord& record, FlightField field) {
+    switch (field) {
+        case FlightField::Id: return record.id;
+        case FlightField::Description: return record.description;
+        case FlightField::Plan: return record.plan;
+        case FlightField::Type: break;
+    }
+    return record.type;
+}
+
+std::string ConflictText(EditConflict::Kind kind, const FlightRecord& edited) {
+    return "Flight " + edited.id + (kind == EditConflict::Kind::Deleted ? " was deleted" : " was changed") +
+           " by another instance since it was read";
+}
+
+// BEGIN IMMEDIATE ... COMMIT: another connection cannot write between our
+// read and our write. Rolled back unless committed.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(sqlite3* db) : db_(db) {
+        began_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteTransaction() {
+        if (began_ && !committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    bool Began() const { return began_; }
+    bool Commit() {
+        committed_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return committed_;
+    }
+
+private:
+    sqlite3* db_;
+    bool began_ = false;
+    bool committed_ = false;
+};
+
 }  // namespace
+
+EditConflict::EditConflict(Kind kind, FlightRecord edited, std::optional<FlightRecord> stored)
+    : Error(ConflictText(kind, edited)), kind_(kind), edited_(std::move(edited)), stored_(std::move(stored)) {}
 
 std::string CutToField(FlightField field, const std::string& text) {
     switch (field) {
@@ -110,6 +152,7 @@ FlightsTable& FlightsTable::operator=(FlightsTable&& other) noexcept {
     state_ = other.state_;
     modified_ = other.modified_;
     buffer_ = std::move(other.buffer_);
+    read_ = std::move(other.read_);
     changed_ = other.changed_;
     checkStop_ = std::move(other.checkStop_);
     check_ = std::move(other.check_);
@@ -610,6 +653,7 @@ void FlightsTable::Insert() {
     CheckOpen();
     CheckBrowseMode();
     buffer_ = FlightRecord{};
+    read_ = FlightRecord{};
     changed_ = {};
     state_ = FlightsState::Insert;
     modified_ = false;
@@ -624,6 +668,7 @@ void FlightsTable::Edit() {
         return;
     }
     buffer_ = *current;
+    read_ = *current;
     changed_ = {};
     state_ = FlightsState::Edit;
     modified_ = false;
@@ -643,10 +688,43 @@ void FlightsTable::SetField(FlightField field, const std::string& value) {
     modified_ = true;
 }
 
-void FlightsTable::Post() {
+void FlightsTable::SetField(FlightField field, const std::string& value, const std::string& shown) {
+    CheckOpen();
+    if (state_ == FlightsState::Browse) Edit();
+    if (state_ == FlightsState::Edit && !changed_[static_cast<size_t>(field)])
+        FieldOf(read_, field) = CutToField(field, shown);
+    SetField(field, value);
+}
+
+void FlightsTable::Post() { PostPending(true); }
+
+void FlightsTable::PostOverwriting() { PostPending(false); }
+
+void FlightsTable::PostPending(bool check) {
     CheckOpen();
     if (state_ == FlightsState::Browse) return;
+    if (state_ == FlightsState::Edit && std::none_of(changed_.begin(), changed_.end(), [](bool c) { return c; })) {
+        Cancel();  // nothing to write
+        return;
+    }
+    CheckBeforeWrite();
+    WriteTransaction transaction(db_);
+    if (!transaction.Began()) ThrowWrite();
     bool inserted = state_ == FlightsState::Insert;
+    if (!inserted) {
+        std::optional<FlightRecord> stored = ReadRecord(buffer_.rowid);
+        if (!stored && check) throw EditConflict(EditConflict::Kind::Deleted, buffer_, std::nullopt);
+        if (stored && check) {
+            for (size_t f = 0; f < changed_.size(); ++f) {
+                const auto field = static_cast<FlightField>(f);
+                const std::string& now = FieldOf(*stored, field);
+                if (changed_[f] && now != FieldOf(read_, field) && now != FieldOf(buffer_, field))
+                    throw EditConflict(EditConflict::Kind::Changed, buffer_, std::move(stored));
+            }
+        }
+        // Deleted meanwhile and posted all the same: the edit becomes a new record.
+        inserted = !stored;
+    }
     if (!inserted) {
         static const char* const kAssignments[] = {"ID = :id", "DESCRIZIONE = :description", "PIANO_DI_VOLO = :plan",
                                                    "TIPO = :type"};
@@ -654,19 +732,18 @@ void FlightsTable::Post() {
         for (size_t f = 0; f < changed_.size(); ++f)
             if (changed_[f]) sets += (sets.empty() ? "" : ", ") + std::string(kAssignments[f]);
         Execute("UPDATE ClientDataSet1 SET " + sets + " WHERE rowid = :rowid", buffer_);
-        // A record deleted meanwhile by another instance: keep the edit as a new record.
-        inserted = sqlite3_changes(db_) == 0;
-    }
-    if (inserted) {
+    } else {
         Execute("INSERT INTO ClientDataSet1 (ID, DESCRIZIONE, PIANO_DI_VOLO, TIPO) VALUES (:id, :description, :plan, "
                 ":type)",
                 buffer_);
         buffer_.rowid = sqlite3_last_insert_rowid(db_);
     }
+    if (!transaction.Commit()) ThrowWrite();
     currentRowid_ = buffer_.rowid;
     state_ = FlightsState::Browse;
     modified_ = false;
     buffer_ = FlightRecord{};
+    read_ = FlightRecord{};
     changed_ = {};
     bof_ = eof_ = false;
     Resync();
@@ -677,6 +754,7 @@ void FlightsTable::Cancel() {
     state_ = FlightsState::Browse;
     modified_ = false;
     buffer_ = FlightRecord{};
+    read_ = FlightRecord{};
     changed_ = {};
 }
 

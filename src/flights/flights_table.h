@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/error.h"
 #include "flights/flights_file.h"
 
 struct sqlite3;
@@ -41,6 +42,28 @@ enum class FlightField { Id, Description, Plan, Type };
 
 // Named parameters of a flights query and their values.
 using FlightsSqlParams = std::vector<std::pair<const char*, std::variant<std::string, int64_t>>>;
+
+// Post of an edit that would silently undo another instance's work: since
+// the edit began, another instance of the program changed a field this edit
+// changes (to a value other than this edit's), or deleted the record. The
+// edit stays pending, for the pilot to choose: Cancel keeps the other
+// version (or the deletion), PostOverwriting applies the edit all the same
+// (storing it as a new record when the old one was deleted).
+class EditConflict : public Error {
+public:
+    enum class Kind { Changed, Deleted };
+    EditConflict(Kind kind, FlightRecord edited, std::optional<FlightRecord> stored);
+    Kind kind() const { return kind_; }
+    // The edit as it would be posted, and the record as stored now (none when deleted).
+    const FlightRecord& Edited() const { return edited_; }
+    const std::optional<FlightRecord>& Stored() const { return stored_; }
+
+private:
+    Kind kind_;
+    FlightRecord edited_;
+    std::optional<FlightRecord> stored_;
+};
+
 enum class FlightsOrder { Id, Description };
 enum class FlightsState { Browse, Edit, Insert };
 // When Open starts reading every page of the file: at once, or at
@@ -168,10 +191,20 @@ public:
     // Sets a field of the pending record, starting an edit when browsing.
     // Texts longer than the field are cut.
     void SetField(FlightField field, const std::string& value);
+    // The same for a value the pilot changed from `shown`, what the screen
+    // showed (a grid row may be older than the edit): Post compares the
+    // stored value with that.
+    void SetField(FlightField field, const std::string& value, const std::string& shown);
     // Writes the pending record to the file; nothing when browsing. An edit
     // writes only the fields set since it began, so a change another instance
-    // made to the other fields meanwhile stays.
+    // made to the other fields meanwhile stays. Throws EditConflict (the edit
+    // still pending) when another instance changed one of the edit's fields
+    // or deleted the record since the edit began; the check and the write
+    // are one transaction.
     void Post();
+    // Posts the pending edit over another instance's change, or as a new
+    // record when the edited one was deleted; as Post otherwise.
+    void PostOverwriting();
     // Drops the pending change; the cursor returns to the record it was on.
     void Cancel();
     // Deletes the current record (while inserting: drops the insert); the next
@@ -214,6 +247,7 @@ private:
     void DropAnchors() { anchors_.clear(); anchorsVersion_ = -1; }
     int64_t DataVersion();
     void Execute(const std::string& sql, const FlightRecord& values);
+    void PostPending(bool check);
     bool Busy() const;
     [[noreturn]] void ThrowRead() const;
     [[noreturn]] void ThrowWrite() const;
@@ -235,6 +269,7 @@ private:
     FlightsState state_ = FlightsState::Browse;
     bool modified_ = false;
     FlightRecord buffer_;
+    FlightRecord read_;              // the fields the edit changes, as they were read
     std::array<bool, 4> changed_{};  // by FlightField, since the edit began
 
     // Every kAnchorStride-th key of the visible records in the current

@@ -1,5 +1,9 @@
 #include "navlog/select_plan.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "core/error.h"
 #include "core/lines.h"
 #include "core/names.h"
 #include "navlog/flightplanner_navlog.h"
@@ -12,6 +16,19 @@ void LoadPlannerText(SelectPlanState& state, const std::string& path) {
     std::vector<std::string> lines = platform::LoadLines(path);
     state.Memo = lines;
     state.s = std::move(lines);
+}
+
+bool LoadPlannerTextIfReadable(SelectPlanState& state, const std::string& path) {
+    std::error_code error;
+    // Only a regular file: opening a FIFO or a device named halfway through
+    // the typing would hang or read without end.
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+    try {
+        LoadPlannerText(state, path);
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
 }
 
 void PrepareLog(SelectPlanState& state, Planner planner, const AppContext& context, const LocaleFormats& locale,

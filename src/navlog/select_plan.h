@@ -28,6 +28,11 @@ struct SelectPlanState {
 // Error("Cannot open file <path>") and leaves both as they were.
 void LoadPlannerText(SelectPlanState& state, const std::string& path);
 
+// The same for a name the pilot is still typing: loads it only when it names
+// a readable regular file, and returns whether it did; otherwise nothing
+// changes and nothing is reported.
+bool LoadPlannerTextIfReadable(SelectPlanState& state, const std::string& path);
+
 // The planner whose navlog is loaded.
 enum class Planner { FlightPlanner, WinPlanner };
 

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "platform/platform.h"
+#include "review/line_ends.h"
 #include "review/log_save.h"
 #include "simlink/flight_record_file.h"
 
@@ -297,12 +298,10 @@ LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::stri
 
 std::vector<std::string> UpdateLogFile(const std::string& path, const std::string& workingDirectory,
                                        const LocaleFormats& locale) {
-    TextLines text = ReadTextLines(platform::LoadText(path));
-    LogUpdateResult result = UpdateLog(text.lines, workingDirectory, locale);
-    if (result.changed) {
-        text.lines = std::move(result.lines);
-        SaveWithBackup(path, WriteTextLines(text));
-    }
+    const std::string original = platform::LoadText(path);
+    LogUpdateResult result = UpdateLog(SplitLines(original), workingDirectory, locale);
+    // Each line keeps its own line end, as in the log editor.
+    if (result.changed) SaveWithBackup(path, JoinLinesWithOwnLineEnds(original, std::move(result.lines)));
     if (!result.detail.empty() && !result.messages.empty())
         result.messages.insert(result.messages.begin() + 1, result.detail);
     return std::move(result.messages);

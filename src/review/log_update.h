@@ -74,7 +74,7 @@ LogUpdateResult UpdateLog(const std::vector<std::string>& lines, const std::stri
                           const LocaleFormats& locale, const LogUpdateHooks& hooks = {});
 
 // Update Log on a log file: UpdateLog of its lines and, when they changed, the
-// new text saved with its backup in the file's own line ends. An update that
+// new text saved with its backup, each line with its own line end. An update that
 // changes nothing (a second run) keeps the backup of the version before the
 // first. Returns the messages of UpdateLog, the detail of the first (the
 // counts behind the points message) right after it. Throws Error("Cannot open file

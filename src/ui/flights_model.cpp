@@ -103,8 +103,17 @@ bool FlightsModel::setData(const QModelIndex& index, const QVariant& value, int 
                 return false;
             }
         }
-        table_.SetField(FieldOf(index.column()), ToBytes(value.toString()));
+        const FlightField field = FieldOf(index.column());
+        // Compared at the post with what this row showed, which may be older
+        // than the record read now.
+        if (const FlightRow* shown = RowAt(index.row()))
+            table_.SetField(field, ToBytes(value.toString()), TextOf(*shown, index.column()));
+        else
+            table_.SetField(field, ToBytes(value.toString()));
         table_.Post();
+    } catch (const EditConflict&) {
+        emit EditRefused();
+        return false;
     } catch (const Error& e) {
         emit warningMessage(ToQString(e.what()));
         return false;

@@ -56,6 +56,9 @@ signals:
     // after the view closed its editor); the table's current record is the
     // edited one.
     void RecordPosted();
+    // A cell edit met another instance's change of the same flight: the edit
+    // stays pending for the screen to settle with the pilot.
+    void EditRefused();
 
 private:
     const FlightRow* RowAt(int row) const;

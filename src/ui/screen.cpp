@@ -108,6 +108,12 @@ void Screen::ReportStatus(const QString& text) {
     if (auto* area = qobject_cast<ScreenArea*>(parentWidget())) emit area->StatusMessage(text);
 }
 
+bool Screen::event(QEvent* event) {
+    // The window passes its activation on to its visible children.
+    if (event->type() == QEvent::WindowActivate && isVisible()) FormActivate();
+    return QWidget::event(event);
+}
+
 void Screen::ShowPlaceholder(const QString& caption) {
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(caption, this);

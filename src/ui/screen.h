@@ -60,6 +60,10 @@ signals:
 protected:
     virtual void FormShow() {}
     virtual void FormHide() {}
+    // The main window became the active window while this screen is shown:
+    // the pilot may come back from another program (or another copy of this
+    // one) that changed the files the screen shows.
+    virtual void FormActivate() {}
 
     // The one way a screen reports trouble: runs a user action; an Error it
     // throws is shown in the error box, once Sync has brought the controls
@@ -76,6 +80,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 }  // namespace kestrova::ui

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableView>
@@ -109,6 +110,33 @@ bool AskDelete(QWidget* parent, const QString& text) {
     return Confirm(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+TFDBVoli::ConflictChoice AskConflict(QWidget* parent, const EditConflict& conflict) {
+    const bool deleted = conflict.kind() == EditConflict::Kind::Deleted;
+    const QString id = ToQString(conflict.Edited().id);
+    QMessageBox box(QMessageBox::Warning, TFDBVoli::tr("Flight changed elsewhere"),
+                    deleted ? TFDBVoli::tr("Flight %1 was deleted in another copy of the program since you began "
+                                           "to edit it.")
+                                  .arg(id)
+                            : TFDBVoli::tr("Flight %1 was changed in another copy of the program since you began "
+                                           "to edit it.")
+                                  .arg(id),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(deleted ? TFDBVoli::tr("Store your edit as a new flight, or drop it?")
+                                   : TFDBVoli::tr("Keep the other version, or overwrite it with your edit?"));
+    QPushButton* mine =
+        box.addButton(deleted ? TFDBVoli::tr("Store as a new flight") : TFDBVoli::tr("Overwrite it"),
+                      QMessageBox::AcceptRole);
+    QPushButton* other =
+        box.addButton(deleted ? TFDBVoli::tr("Drop my edit") : TFDBVoli::tr("Keep the other version"),
+                      QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(later);
+    box.exec();
+    if (box.clickedButton() == mine) return TFDBVoli::ConflictChoice::KeepMine;
+    if (box.clickedButton() == other) return TFDBVoli::ConflictChoice::KeepOther;
+    return TFDBVoli::ConflictChoice::Later;
+}
+
 // The side panel's groups sit closer than the kit's default.
 QGroupBox* CompactRadioGroup(const QString& title, const QString& name, const QStringList& items,
                              QButtonGroup* group, QWidget* parent) {
@@ -131,6 +159,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
       typeGroup_(new QButtonGroup(this)),
       orderGroup_(new QButtonGroup(this)) {
     confirmDelete = AskDelete;
+    resolveConflict = AskConflict;
     chooseExportFile = [](QWidget* parent, const QString& folder) {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Export flights"), folder + "/flights.csv",
                                             QStringLiteral("CSV files (*.csv)"));
@@ -239,6 +268,9 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     connect(model_, &FlightsModel::warningMessage, this,
             [this](const QString& text) { ShowErrorMessage(this, ToBytes(text)); });
     connect(model_, &FlightsModel::RecordPosted, this, &TFDBVoli::ShowRecord);
+    // A cell edit met another copy's change: asked once the cell's editor is closed.
+    connect(model_, &FlightsModel::EditRefused, this, [this] { Act(true, [this] { Table().Post(); }); },
+            Qt::QueuedConnection);
     // From a reset until ShowRecord has put the grid back on the table's
     // record, the view's own choice of a row (the first, when it gets the
     // focus back from a closed editor) must not move the table.
@@ -263,9 +295,21 @@ QRadioButton* TFDBVoli::OrderButton(int index) const {
 
 // The rows are read when the pilot first comes here, not at start-up.
 void TFDBVoli::FormShow() {
-    FlightsTable& table = Table();
-    bool reload = !loaded_;
+    const bool first = !loaded_;
     loaded_ = true;
+    Refresh(first);
+}
+
+void TFDBVoli::FormActivate() {
+    // A reload would close a cell editor and lose what is typed there; the
+    // next activation or action looks again.
+    for (const QWidget* child : DBGrid1->viewport()->findChildren<QWidget*>())
+        if (child->isVisible()) return;
+    if (loaded_) Refresh(false);
+}
+
+void TFDBVoli::Refresh(bool reload) {
+    FlightsTable& table = Table();
     if (table.IsOpen()) {
         try {
             reload = table.ChangedElsewhere() || reload;
@@ -279,6 +323,24 @@ void TFDBVoli::FormShow() {
     ShowRecord();
 }
 
+bool TFDBVoli::FormCloseQuery() {
+    FlightsTable& table = Table();
+    if (!table.IsOpen() || table.State() == FlightsState::Browse) return true;
+    postponed_ = false;
+    Act(true, [&] { table.CheckBrowseMode(); });
+    return !postponed_;
+}
+
+bool TFDBVoli::Settle(const EditConflict& conflict) {
+    switch (resolveConflict(this, conflict)) {
+        case ConflictChoice::KeepOther: Table().Cancel(); return true;
+        case ConflictChoice::KeepMine: Table().PostOverwriting(); return true;
+        case ConflictChoice::Later: break;
+    }
+    postponed_ = true;
+    return false;
+}
+
 bool TFDBVoli::Act(bool reload, const std::function<void()>& action) {
     model_->FinishEdit();
     FlightsTable& table = Table();
@@ -288,7 +350,15 @@ bool TFDBVoli::Act(bool reload, const std::function<void()>& action) {
         // Another instance's commit, or a pending change the action posts,
         // may change the rows.
         if (table.ChangedElsewhere() || table.State() != FlightsState::Browse) reload_ = true;
-        action();
+        for (bool done = false; !done;) {
+            try {
+                action();
+                done = true;
+            } catch (const EditConflict& conflict) {
+                // Once settled, the action goes on: the edit no longer stands in its way.
+                done = !Settle(conflict);
+            }
+        }
     });
 }
 

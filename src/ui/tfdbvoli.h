@@ -16,6 +16,7 @@ class QTableView;
 class QToolButton;
 
 namespace kestrova {
+class EditConflict;
 class FlightsTable;
 }
 
@@ -55,6 +56,17 @@ public:
     // The file to export to, starting in the folder; empty when cancelled. A
     // seam for the tests.
     std::function<QString(QWidget* parent, const QString& folder)> chooseExportFile;
+    // The pilot's answer when an edit meets what another copy of the program
+    // did to the same flight since the edit began: keep the other version
+    // (for a deleted flight: drop the edit), keep mine (overwrite; for a
+    // deleted flight: store the edit as a new flight), or decide later (the
+    // edit stays pending). A seam for the tests.
+    enum class ConflictChoice { KeepOther, KeepMine, Later };
+    std::function<ConflictChoice(QWidget* parent, const EditConflict& conflict)> resolveConflict;
+
+    // A pending edit is posted before the program ends (asking about a
+    // conflict); false when the pilot put the decision off.
+    bool FormCloseQuery() override;
 
 public slots:
     void RadioGroup1Click(int index);
@@ -66,6 +78,7 @@ public slots:
 
 protected:
     void FormShow() override;
+    void FormActivate() override;
 
 private:
     FlightsTable& Table() const;
@@ -75,6 +88,10 @@ private:
     // True when the action ran without an error.
     bool Act(bool reload, const std::function<void()>& action);
     void Sync() override;
+    // Reads the rows again when another copy of the program changed them.
+    void Refresh(bool reload);
+    // Settles the conflict as the pilot chooses; false when put off.
+    bool Settle(const EditConflict& conflict);
     void ShowRecord();
     void ShowStatus(int row);  // row: the grid's row of the current record
     void GridRowChosen(int row);
@@ -90,6 +107,7 @@ private:
     bool syncing_ = false;
     bool reload_ = false;  // the set of visible records may have changed
     bool loaded_ = false;
+    bool postponed_ = false;  // the pilot chose to decide a conflict later
 };
 
 }  // namespace kestrova::ui

@@ -73,7 +73,7 @@ void TFPilot::BSaveClick() {
         settings_.WriteSetting(kSection, names::kPilot, ToBytes(EPilot->text()));
         settings_.WriteSetting(kSection, names::kPilotId, ToBytes(EId->text()));
         settings_.WriteSetting(kSection, names::kPilotNumber, ToBytes(EPilotN->text()));
-        ReportStatus(tr("Pilot information saved: new logs carry it from the next start"));
+        ReportStatus(tr("Pilot information saved: the next log carries it"));
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }

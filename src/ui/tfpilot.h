@@ -9,8 +9,8 @@ namespace kestrova::ui {
 class UpperCaseEdit;
 
 // Pilot Informations: the pilot's name, ID and number in the settings file.
-// Saving changes the file only; the running program keeps the values it read
-// at start-up.
+// Select Plan reads them from the file for each log it prepares, so a Save
+// here reaches the next log at once.
 class TFPilot : public Screen {
     Q_OBJECT
 public:

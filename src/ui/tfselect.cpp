@@ -21,6 +21,7 @@
 #include "navlog/layout.h"
 #include "platform/platform.h"
 #include "ui/dialog_folders.h"
+#include "settings/settings_file.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
@@ -66,7 +67,7 @@ TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
     CheckDb = new QCheckBox(QStringLiteral("Save To DbFlights"), this);
     CheckDb->setObjectName(QStringLiteral("CheckDb"));
 
-    FileOpen = new QLineEdit(QStringLiteral("FileOpen"), this);
+    FileOpen = new QLineEdit(this);
     FileOpen->setObjectName(QStringLiteral("FileOpen"));
     FileOpen->setAccessibleName(QStringLiteral("Navlog file"));
     FileOpen->setMinimumWidth(120);
@@ -102,6 +103,7 @@ TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
 
     connect(LMDRADIOItems, &QButtonGroup::idClicked, this, &TFSelect::LMDRADIOChange);
     connect(FileOpen, &QLineEdit::textChanged, this, &TFSelect::FileOpenChange);
+    connect(FileOpen, &QLineEdit::returnPressed, this, &TFSelect::FileOpenReturnPressed);
     connect(FileOpenBrowse, &QToolButton::clicked, this, &TFSelect::FileOpenBrowseClick);
     connect(LMDButton1, &QToolButton::clicked, this, &TFSelect::LMDButton1Click);
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TFSelect::LMDSpeedButton1Click);
@@ -122,18 +124,35 @@ void TFSelect::FileOpenBrowseClick() {
     if (chosen.isEmpty()) return;
     KeepFolder(services_.settings, QStringLiteral("OpenNavlog"), chosen);
     dialogDirectory_ = QFileInfo(chosen).absolutePath();
-    FileOpen->setText(chosen);
+    {
+        const QSignalBlocker quiet(FileOpen);
+        FileOpen->setText(chosen);
+    }
+    LoadConfirmed(chosen);
 }
 
 void TFSelect::FileOpenChange(const QString& text) {
+    // A name still being typed is no error: "Cannot open file" waits for Enter.
+    if (!navlog::LoadPlannerTextIfReadable(state_, PathBytes(text))) return;
+    loadedName_ = text;
+    ShowState();
+}
+
+void TFSelect::FileOpenReturnPressed() {
+    if (!FileOpen->text().isEmpty()) LoadConfirmed(FileOpen->text());
+}
+
+bool TFSelect::LoadConfirmed(const QString& name) {
     try {
-        navlog::LoadPlannerText(state_, PathBytes(text));
+        navlog::LoadPlannerText(state_, PathBytes(name));
     } catch (const Error&) {
         // The name as the pilot gave it, not the resolved path.
-        ShowErrorMessage(this, msg::Format(msg::kCannotOpenFile, ToBytes(text)));
-        return;
+        ShowErrorMessage(this, msg::Format(msg::kCannotOpenFile, ToBytes(name)));
+        return false;
     }
+    loadedName_ = name;
     ShowState();
+    return true;
 }
 
 void TFSelect::ShowState() {
@@ -142,6 +161,10 @@ void TFSelect::ShowState() {
 }
 
 void TFSelect::LMDSpeedButton1Click() {
+    // A name typed but never readable is confirmed here; the one already
+    // loaded is not loaded again (a FlightPlanner log replaced its text).
+    const QString name = FileOpen->text();
+    if (!name.isEmpty() && name != loadedName_ && !LoadConfirmed(name)) return;
     const navlog::Planner planner =
         LMDRADIOItems->checkedId() == kFlightPlanner ? navlog::Planner::FlightPlanner : navlog::Planner::WinPlanner;
     std::string storedId;
@@ -153,7 +176,10 @@ void TFSelect::LMDSpeedButton1Click() {
         if (CheckDb->isChecked()) services_.dm.ClientDataSet1().CheckOpen();
         state_.s = std::move(typed);
         const LocaleFormats locale = platform::CurrentLocaleFormats();
-        PrepareAndStoreLog(state_, planner, services_.context, locale, navlog::DateText(platform::CurrentDateTime(), locale),
+        // The pilot data as saved now, as `kestrova-cli prepare` reads them:
+        // a change on the Pilot screen reaches the very next log.
+        const AppContext context = LoadApplicationContext(services_.settings, services_.context.workingDirectory);
+        PrepareAndStoreLog(state_, planner, context, locale, navlog::DateText(platform::CurrentDateTime(), locale),
                            CheckDb->isChecked() ? &services_.dm.ClientDataSet1() : nullptr, [this, &storedId] {
                                ShowState();  // the log is there before the ID is asked
                                storedId = AskFlightId();

@@ -57,10 +57,13 @@ public:
 
 public slots:
     void LMDRADIOChange(int item);
+    // Each edit of the name: loads the file once the name is readable.
     void FileOpenChange(const QString& text);
+    // Enter in the name field: loads it, or says it cannot be opened.
+    void FileOpenReturnPressed();
     void FileOpenBrowseClick();
     void LMDSpeedButton1Click();
-    void LMDButton1Click() {}
+    void LMDButton1Click() { FileOpenBrowseClick(); }  // "Search File"
 
 protected:
     void FormShow() override;
@@ -68,9 +71,12 @@ protected:
 private:
     void ShowState();
     std::string AskFlightId();
+    // Loads the named file, confirmed by the pilot; false after the message.
+    bool LoadConfirmed(const QString& name);
 
     ScreenServices services_;
     navlog::SelectPlanState state_;
+    QString loadedName_;  // the name in the field when its file was last loaded
     int filterIndex_ = 0;
     QString dialogDirectory_;
     BrowseDialog browse_;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include "core/names.h"
 #include "platform/mail_handoff.h"
 #include "platform/platform.h"
+#include "review/line_ends.h"
 #include "review/log_save.h"
 #include "review/log_update.h"
 #include "ui/dialog_folders.h"
@@ -102,7 +104,8 @@ TFView::TFView(const ScreenServices& services, QWidget* area)
       workingDirectory_(services.workingDirectory),
       fontName_(QString::fromLatin1(kDefaultFont)),
       mru_(ini_.ReadSettingList(kMruSection, kMruPrefix, review::RecentFiles::kMaximum)),
-      mail_(platform::SystemMailHandOff()) {
+      mail_(platform::SystemMailHandOff()),
+      watcher_(new QFileSystemWatcher(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -142,6 +145,23 @@ TFView::TFView(const ScreenServices& services, QWidget* area)
         return Confirm(this, ToQString(msg::kClearRecentFiles), QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::No) == QMessageBox::Yes;
     };
+    askReload = [this](const QString& file, bool modified) {
+        const QString text = modified ? tr("%1 has changed on disk. Reload it and lose your changes?")
+                                      : tr("%1 has changed on disk. Reload it?");
+        return QMessageBox::question(this, ToQString(msg::kCaptionConfirm), text.arg(file),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    };
+    askSaveOverChanged = [this](const QString& file) {
+        const QString text = tr("%1 has changed on disk since it was loaded. Save over it? The version on disk "
+                                "is kept as %2.");
+        return QMessageBox::warning(this, ToQString(msg::kCaptionConfirm),
+                                    text.arg(file, NameWithoutDirectory(review::BackupFileName(fileName_))),
+                                    QMessageBox::Save | QMessageBox::Cancel,
+                                    QMessageBox::Cancel) == QMessageBox::Save;
+    };
+    // A change is looked at once the event loop is free: a save of our own
+    // has by then recorded what it wrote.
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &TFView::CheckFileOnDisk, Qt::QueuedConnection);
 
     connect(LMDMemo1, &QPlainTextEdit::cursorPositionChanged, this, &TFView::LMDMemo1CursorPosChanged);
     connect(LMDMemo1, &QPlainTextEdit::textChanged, this, &TFView::LMDMemo1CursorPosChanged);
@@ -296,7 +316,10 @@ void TFView::FormShow() {
         fc->setCurrentIndex(index);
     }
     ShowLockKeys();
+    CheckFileOnDisk();
 }
+
+void TFView::FormActivate() { CheckFileOnDisk(); }
 
 void TFView::StoreFont() {
     try {
@@ -329,13 +352,51 @@ bool TFView::MaySetTextAside() {
     }
 }
 
-std::string TFView::EditorBytes() const { return DocumentBytes(*LMDMemo1->document(), lineEnd_); }
+std::string TFView::EditorBytes() const {
+    // Each line goes back with the line end it had in the file.
+    return review::JoinWithOwnLineEnds(original_,
+                                       review::CutAtLineEnds(DocumentBytes(*LMDMemo1->document(), "\n")).lines);
+}
 
 void TFView::SetEditorBytes(const std::string& bytes) {
-    // Save writes the file back in its own line end.
+    // Save gives each line back its own line end; the caret panels count
+    // with the file's main one.
+    original_ = bytes;
     lineEnd_ = LineEndOf(bytes);
     LMDMemo1->setPlainText(ToQString(bytes));
     LMDMemo1->document()->setModified(false);
+}
+
+void TFView::Known(const std::string& bytes) {
+    onDisk_ = bytes;
+    declinedSet_ = false;
+    declined_.clear();
+    // A file replaced by a rename is a new file to the watcher.
+    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+    if (!fileName_.empty() && platform::FileExists(fileName_)) watcher_->addPath(PathText(fileName_));
+}
+
+void TFView::CheckFileOnDisk() {
+    // Another screen's work (Select Plan writing Report.log) is looked at
+    // when the pilot comes back here.
+    if (fileName_.empty() || checkingDisk_ || !isVisible()) return;
+    const QString path = PathText(fileName_);
+    if (!watcher_->files().contains(path) && platform::FileExists(fileName_)) watcher_->addPath(path);
+    std::string bytes;
+    // A file gone from disk has nothing to reload; Save writes it anew.
+    if (!platform::ReadWholeFile(fileName_, bytes)) return;
+    if (bytes == onDisk_ || (declinedSet_ && bytes == declined_)) return;
+    checkingDisk_ = true;
+    const bool reload = askReload(NameWithoutDirectory(fileName_), LMDMemo1->document()->isModified());
+    checkingDisk_ = false;
+    if (reload) {
+        ApplyFont();
+        SetEditorBytes(bytes);
+        Known(bytes);
+    } else {
+        declined_ = std::move(bytes);
+        declinedSet_ = true;
+    }
 }
 
 bool TFView::OpenF(const QString& path) {
@@ -348,6 +409,7 @@ bool TFView::OpenF(const QString& path) {
     fileName_ = file;
     ApplyFont();
     SetEditorBytes(bytes);
+    Known(bytes);
     setWindowTitle(NameWithoutDirectory(fileName_));
     return true;
 }
@@ -404,12 +466,25 @@ void TFView::NuovoClick() {
 
 bool TFView::Save1Click() {
     if (fileName_.empty()) return SaveAs1Click();
+    return SaveTo(true);
+}
+
+bool TFView::SaveTo(bool askWhenChanged) {
+    std::string onDisk;
+    // Another program (or Select Plan) wrote the file since it was loaded:
+    // the pilot decides, and Cancel keeps the newer file as it is.
+    if (askWhenChanged && platform::ReadWholeFile(fileName_, onDisk) && onDisk != onDisk_ &&
+        !askSaveOverChanged(NameWithoutDirectory(fileName_)))
+        return false;
+    const std::string bytes = EditorBytes();
     try {
-        review::SaveWithBackup(fileName_, EditorBytes());
+        review::SaveWithBackup(fileName_, bytes);
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
         return false;
     }
+    original_ = bytes;
+    Known(bytes);
     LMDMemo1->document()->setModified(false);
     ReportStatus(tr("%1 saved").arg(NameWithoutDirectory(fileName_)));
     return true;
@@ -420,7 +495,8 @@ bool TFView::SaveAs1Click() {
     if (path.isEmpty()) return false;
     fileName_ = PathBytes(QFileInfo(path).absoluteFilePath());
     setWindowTitle(NameWithoutDirectory(fileName_));
-    if (!Save1Click()) return false;
+    // The save dialog has asked about a file of that name.
+    if (!SaveTo(false)) return false;
     mru_.Add(fileName_);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "ui/screen.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -27,8 +28,10 @@ namespace kestrova::ui {
 // Review Flight: a plain text editor for the navigation log. The pilot opens
 // Report.log (or any text file), merges the flight record into it with
 // "Update Log", edits and saves it (one ".BAK" backup) and hands it to the
-// mail program. The file's bytes go through unchanged: 8-bit text, its own
-// line ends. The title is the name of the open file.
+// mail program. The file's bytes go through unchanged: 8-bit text, each
+// line with its own line end. The title is the name of the open file. The
+// file is watched: a change on disk is offered for reloading, and a Save over
+// a changed file asks first.
 class TFView : public Screen {
     Q_OBJECT
 public:
@@ -58,6 +61,11 @@ public:
     std::function<QString(const QString& currentFile)> chooseSaveFile;
     std::function<QMessageBox::StandardButton()> askSaveChanges;  // Save, Discard or Cancel
     std::function<bool()> confirmClearList;
+    // The open file changed on disk: reload it? modified: the editor holds
+    // changes that a reload would drop.
+    std::function<bool(const QString& file, bool modified)> askReload;
+    // Save over a file that changed on disk since it was loaded?
+    std::function<bool(const QString& file)> askSaveOverChanged;
     void SetMailHandOff(std::unique_ptr<platform::MailHandOff> mail);
 
     bool FormCloseQuery() override;
@@ -81,6 +89,7 @@ public slots:
 protected:
     void FormShow() override;
     void FormHide() override;
+    void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -94,6 +103,11 @@ private:
     void LMDApplicationCtrl1EditModeChange();
     void ShowLockKeys();
     void SetEditorBytes(const std::string& bytes);
+    // The file now holds these bytes, as the editor knows it.
+    void Known(const std::string& bytes);
+    // Offers to reload the file when it changed on disk.
+    void CheckFileOnDisk();
+    bool SaveTo(bool askWhenChanged);
     // False when the pilot cancelled or the save failed: the caller stops.
     bool MaySetTextAside();
     void StoreFont();
@@ -101,12 +115,18 @@ private:
     SettingsFile ini_;
     std::string workingDirectory_;
     std::string fileName_;
-    std::string lineEnd_ = "\r\n";  // the line end of the open file, kept for Save
+    std::string lineEnd_ = "\r\n";  // the file's first line end, for the caret panels
+    std::string original_;          // the loaded text, whose line ends Save gives back
+    std::string onDisk_;            // the file as last loaded or saved
+    std::string declined_;          // a version on disk the pilot chose not to reload
+    bool declinedSet_ = false;
+    bool checkingDisk_ = false;
     QString fontName_;
     QStringList recentFonts_;
     review::RecentFiles mru_;
     std::unique_ptr<platform::MailHandOff> mail_;
     QLabel* panels_[8] = {};
+    QFileSystemWatcher* watcher_;
 };
 
 }  // namespace kestrova::ui

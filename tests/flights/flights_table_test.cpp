@@ -454,7 +454,8 @@ TEST_F(FlightsTableTest, PositionsAndWindowsInALongList) {
 
 // Two instances of the program share Voli.cds. An edit writes only the
 // fields it set, so what the other instance changed meanwhile stays; an edit
-// of a record the other deleted is kept as a new record, log included.
+// of a record the other deleted is posted only when the pilot says so, and
+// then kept as a new record, log included.
 TEST_F(FlightsTableTest, ChangesBehindTheCursorAreNotLost) {
     Seed(table);
     FlightsTable other = FlightsTable::Open(dir.path());
@@ -482,7 +483,8 @@ TEST_F(FlightsTableTest, ChangesBehindTheCursorAreNotLost) {
     table.SetField(FlightField::Description, "LIML LSZH edited");
     ASSERT_TRUE(other.MoveTo(4));
     ASSERT_TRUE(other.Delete());
-    table.Post();
+    EXPECT_THROW(table.Post(), EditConflict);
+    table.PostOverwriting();
     const auto current = table.Current();
     ASSERT_TRUE(current.has_value());
     EXPECT_GT(current->rowid, 6);
@@ -502,6 +504,132 @@ TEST_F(FlightsTableTest, ChangesBehindTheCursorAreNotLost) {
     ASSERT_TRUE(other.Last());
     ASSERT_TRUE(other.Delete());
     EXPECT_EQ(CurrentRowid(table), current->rowid);  // none after it: the last
+}
+
+// An edit posted over what another instance did to the same record since
+// the edit began is refused with the conflict, and stays pending.
+TEST_F(FlightsTableTest, PostRefusesToUndoAnotherInstancesWork) {
+    struct Case {
+        const char* name;
+        std::function<void(FlightsTable& other)> meanwhile;
+        bool conflict;
+        EditConflict::Kind kind;
+        std::string storedType;  // TIPO of record 1 after a successful post
+    };
+    const auto setOthers = [](FlightField field, const std::string& value) {
+        return [field, value](FlightsTable& other) {
+            ASSERT_TRUE(other.MoveTo(1));
+            other.SetField(field, value);
+            other.Post();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing happened", [](FlightsTable&) {}, false, {}, "T"},
+        {"the same field changed", setOthers(FlightField::Type, "N"), true, EditConflict::Kind::Changed, ""},
+        {"the same field changed to this edit's value", setOthers(FlightField::Type, "T"), false, {}, "T"},
+        {"another field changed", setOthers(FlightField::Plan, "theirs\r\n"), false, {}, "T"},
+        {"the record deleted",
+         [](FlightsTable& other) {
+             ASSERT_TRUE(other.MoveTo(1));
+             ASSERT_TRUE(other.Delete());
+         },
+         true, EditConflict::Kind::Deleted, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table = FlightsTable();
+        std::filesystem::remove(dir.File("Voli.cds"));
+        table = FlightsTable::Open(dir.path());
+        Seed(table);
+        FlightsTable other = FlightsTable::Open(dir.path());
+        ASSERT_TRUE(table.MoveTo(1));
+        table.SetField(FlightField::Type, "T");
+        c.meanwhile(other);
+        if (!c.conflict) {
+            table.Post();
+            EXPECT_EQ(table.ReadRecord(1)->type, c.storedType);
+            continue;
+        }
+        try {
+            table.Post();
+            ADD_FAILURE() << "posted";
+        } catch (const EditConflict& conflict) {
+            EXPECT_EQ(conflict.kind(), c.kind);
+            EXPECT_EQ(conflict.Edited().type, "T");
+            EXPECT_EQ(conflict.Edited().id, "LX200");
+            EXPECT_EQ(conflict.Stored().has_value(), c.kind == EditConflict::Kind::Changed);
+        }
+        EXPECT_EQ(table.State(), FlightsState::Edit);
+        EXPECT_TRUE(table.Modified());
+        const auto stored = table.ReadRecord(1);
+        EXPECT_EQ(stored ? stored->type : "deleted", c.kind == EditConflict::Kind::Changed ? "N" : "deleted");
+        // Moving on posts the pending edit, so it meets the same refusal.
+        EXPECT_THROW(table.Next(), EditConflict);
+        EXPECT_EQ(table.State(), FlightsState::Edit);
+    }
+}
+
+// What the pilot chooses after a refusal: keep the other version (or the
+// deletion), or post the edit all the same (a deleted record comes back as a
+// new one).
+TEST_F(FlightsTableTest, ConflictIsSettledByThePilotsChoice) {
+    Seed(table);
+    FlightsTable other = FlightsTable::Open(dir.path());
+    ASSERT_TRUE(other.MoveTo(1));
+
+    // Keep the other version.
+    ASSERT_TRUE(table.MoveTo(1));
+    table.SetField(FlightField::Description, "mine");
+    other.SetField(FlightField::Description, "theirs");
+    other.Post();
+    EXPECT_THROW(table.Post(), EditConflict);
+    table.Cancel();
+    EXPECT_EQ(table.Current()->description, "theirs");
+
+    // Overwrite it.
+    table.SetField(FlightField::Description, "mine");
+    ASSERT_TRUE(other.MoveTo(1));
+    other.SetField(FlightField::Description, "theirs again");
+    other.Post();
+    EXPECT_THROW(table.Post(), EditConflict);
+    table.PostOverwriting();
+    EXPECT_EQ(table.State(), FlightsState::Browse);
+    EXPECT_EQ(table.ReadRecord(1)->description, "mine");
+    EXPECT_EQ(table.ReadRecord(1)->plan, "plan 1\r\n");
+
+    // A grid row read before the other's change: the edit compares with
+    // what the pilot saw, not with what it read when the edit began.
+    ASSERT_TRUE(other.MoveTo(1));
+    other.SetField(FlightField::Id, "LX201");
+    other.Post();
+    ASSERT_TRUE(table.MoveTo(1));
+    table.SetField(FlightField::Id, "LX999", "LX200");
+    EXPECT_THROW(table.Post(), EditConflict);
+    table.Cancel();
+
+    // Deleted: drop the edit, or store it as a new flight.
+    const auto editDeletedElsewhere = [&](int64_t rowid) {
+        ASSERT_TRUE(table.MoveTo(rowid));
+        table.SetField(FlightField::Plan, "my log\r\n");
+        ASSERT_TRUE(other.MoveTo(rowid));
+        ASSERT_TRUE(other.Delete());
+        EXPECT_THROW(table.Post(), EditConflict);
+    };
+    editDeletedElsewhere(2);
+    table.Cancel();
+    EXPECT_EQ(table.RecordCount(), 5);
+    EXPECT_FALSE(table.ReadRecord(2).has_value());
+
+    editDeletedElsewhere(3);
+    table.PostOverwriting();
+    EXPECT_EQ(table.RecordCount(), 5);
+    const auto stored = table.Current();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_GT(stored->rowid, 6);
+    EXPECT_EQ(stored->id, "None");
+    EXPECT_EQ(stored->description, "EGLL LFPG");
+    EXPECT_EQ(stored->plan, "my log\r\n");
+    EXPECT_EQ(stored->type, "T");
 }
 
 TEST(FlightsClosedTable, EveryOperationReportsTheClosedDataset) {

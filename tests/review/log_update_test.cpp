@@ -444,12 +444,14 @@ std::string WithLineEnds(std::string crlf, const std::string& lineEnd) {
 }
 
 // The command line and the editor write a log in its own line ends: an LF
-// log stays LF, a CR LF one CR LF; a mixed one is written with CR LF.
+// log stays LF, a CR LF one CR LF; in a mixed one each line keeps its own.
 TEST(LogUpdateFile, KeepsTheLogsOwnLineEnds) {
     const std::string original = testing::ReadBytes(testing::FixturePath("normal_flight.log"));
     const std::string updated = testing::ReadBytes(testing::FixturePath("normal_flight_updated.log"));
     std::string mixed = WithLineEnds(original, "\n");
     mixed.replace(mixed.find('\n'), 1, "\r\n");
+    std::string mixedUpdated = WithLineEnds(updated, "\n");  // the update leaves the first line alone
+    mixedUpdated.replace(mixedUpdated.find('\n'), 1, "\r\n");
     const struct {
         const char* name;
         std::string before;
@@ -457,7 +459,7 @@ TEST(LogUpdateFile, KeepsTheLogsOwnLineEnds) {
     } cases[] = {
         {"CR LF", original, updated},
         {"LF", WithLineEnds(original, "\n"), WithLineEnds(updated, "\n")},
-        {"mixed", mixed, updated},
+        {"mixed", mixed, mixedUpdated},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

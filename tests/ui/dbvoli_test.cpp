@@ -78,6 +78,22 @@ private:
 
     QString openMessage_;
     std::unique_ptr<QSignalSpy> late_;  // the data module's OpenFailedLate
+    std::unique_ptr<ui::TDM> secondDm_;
+    std::unique_ptr<TFMain> secondWindow_;
+
+    // A second copy of the program on the same Voli.cds, on DBFlights; its
+    // deletes are confirmed.
+    TFDBVoli* OpenSecondScreen() {
+        secondDm_ = std::make_unique<ui::TDM>();
+        if (!secondDm_->Open(dir_->path().toStdString()).empty()) return nullptr;
+        secondWindow_ = std::make_unique<TFMain>(*secondDm_, Path("Kestrova.INI").toStdString());
+        secondWindow_->show();
+        if (!QTest::qWaitForWindowExposed(secondWindow_.get())) return nullptr;
+        secondWindow_->ShowScreen("TFDBVoli");
+        auto* second = secondWindow_->Registry().Find<TFDBVoli>();
+        second->confirmDelete = [](QWidget*, const QString&) { return true; };
+        return second;
+    }
 
     static QString CurrentId(TFDBVoli* screen) {
         const QModelIndex current = screen->DBGrid1->currentIndex();
@@ -104,6 +120,8 @@ private slots:
         QVERIFY(dir_->isValid());
     }
     void cleanup() {
+        secondWindow_.reset();
+        secondDm_.reset();
         window_.reset();
         late_.reset();
         dm_.reset();
@@ -613,14 +631,8 @@ private slots:
         Seed(dir_->path());
         TFDBVoli* first = OpenScreen();
         QVERIFY(first);
-        ui::TDM secondDm;
-        QCOMPARE(QString::fromStdString(secondDm.Open(dir_->path().toStdString())), QString());
-        TFMain secondWindow(secondDm, Path("Kestrova.INI").toStdString());
-        secondWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&secondWindow));
-        secondWindow.ShowScreen("TFDBVoli");
-        auto* second = secondWindow.Registry().Find<TFDBVoli>();
-        second->confirmDelete = [](QWidget*, const QString&) { return true; };
+        TFDBVoli* second = OpenSecondScreen();
+        QVERIFY(second);
 
         // The second deletes the record the first is on.
         Nav(first, TFDBVoli::NavNext);  // BA300
@@ -639,11 +651,18 @@ private slots:
         QTRY_COMPARE(CurrentId(first), QString("LX200"));
         QCOMPARE(Memo(first), QByteArray("NAVIGATION LOG LX200\nLSZH  \xB0 047\nATA 12:30"));
 
-        // The first edits a log the second then deletes: the edit is kept.
+        // The first edits a log the second then deletes: the pilot is asked,
+        // and keeps the edit as a new flight.
+        QList<EditConflict::Kind> asked;
+        first->resolveConflict = [&](QWidget*, const EditConflict& conflict) {
+            asked << conflict.kind();
+            return TFDBVoli::ConflictChoice::KeepMine;
+        };
         first->MemoVoli->moveCursor(QTextCursor::End);
         QTest::keyClicks(first->MemoVoli, " ok");
         Nav(second, TFDBVoli::NavDelete);  // second is on LX200 as well
         Nav(first, TFDBVoli::NavPost);
+        QCOMPARE(asked, QList<EditConflict::Kind>({EditConflict::Kind::Deleted}));
         FlightsTable check = FlightsTable::Open(dir_->path().toStdString());
         QVERIFY(check.FindNearest("LX200"));
         QCOMPARE(QByteArray::fromStdString(check.Current()->id), QByteArray("LX200"));
@@ -681,6 +700,119 @@ private slots:
                      qPrintable(QString("%1: row %2, column %3").arg(step.name).arg(current.row()).arg(current.column())));
         }
         QVERIFY(QFile::exists(Path("shown.csv")));
+    }
+
+    // Two screens over one Voli.cds edit the same flight's log. The one that
+    // posts last is told and chooses; the grid shows the other's changes as
+    // soon as its window is activated.
+    void twoScreensEditTheSameFlight() {
+        Seed(dir_->path());
+        TFDBVoli* first = OpenScreen();
+        QVERIFY(first);
+        TFDBVoli* second = OpenSecondScreen();
+        QVERIFY(second);
+        QList<TFDBVoli::ConflictChoice> answers;
+        QStringList asked;
+        first->resolveConflict = [&](QWidget*, const EditConflict& conflict) {
+            asked << QString::fromStdString(conflict.Edited().id) +
+                         (conflict.kind() == EditConflict::Kind::Deleted ? " deleted" : " changed");
+            return answers.isEmpty() ? TFDBVoli::ConflictChoice::Later : answers.takeFirst();
+        };
+        const auto stored = [&](const char* id) {
+            FlightsTable check = FlightsTable::Open(dir_->path().toStdString());
+            return check.FindNearest(id) && check.Current()->id == id ? QByteArray::fromStdString(check.Current()->plan)
+                                                                      : QByteArray("<none>");
+        };
+        const auto editLog = [](TFDBVoli* screen, const char* id, const char* text) {
+            screen->Testo->clear();
+            QTest::keyClicks(screen->Testo, id);
+            screen->MemoVoli->moveCursor(QTextCursor::End);
+            QTest::keyClicks(screen->MemoVoli, text);
+        };
+
+        // Put off, then the other version kept.
+        editLog(first, "BA300", " first");
+        editLog(second, "BA300", " second");
+        Nav(second, TFDBVoli::NavPost);
+        Nav(first, TFDBVoli::NavPost);
+        QCOMPARE(asked, QStringList({"BA300 changed"}));
+        QCOMPARE(first->St->text(), QString("Flight: edit, record 2 of 7"));
+        QCOMPARE(stored("BA300"), QByteArray("log 5\r\n second"));
+        answers << TFDBVoli::ConflictChoice::KeepOther;
+        Nav(first, TFDBVoli::NavNext);  // moving on posts: asked again
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(stored("BA300"), QByteArray("log 5\r\n second"));
+        QCOMPARE(CurrentId(first), QString("LX200"));  // the move went on
+        Nav(first, TFDBVoli::NavPrior);
+        QCOMPARE(Memo(first), QByteArray("log 5\n second"));
+
+        // Overwritten.
+        editLog(first, "BA300", " mine");
+        editLog(second, "BA300", " again");
+        Nav(second, TFDBVoli::NavPost);
+        answers << TFDBVoli::ConflictChoice::KeepMine;
+        Nav(first, TFDBVoli::NavPost);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(stored("BA300"), QByteArray("log 5\r\n second mine"));
+
+        // Deleted by the other, the edit dropped.
+        editLog(first, "ZZ700", " late");
+        Nav(second, TFDBVoli::NavLast);
+        Nav(second, TFDBVoli::NavPrior);  // ZZ700, before az050
+        QCOMPARE(CurrentId(second), QString("ZZ700"));
+        Nav(second, TFDBVoli::NavDelete);
+        answers << TFDBVoli::ConflictChoice::KeepOther;
+        Nav(first, TFDBVoli::NavPost);
+        QCOMPARE(asked.last(), QString("ZZ700 deleted"));
+        QCOMPARE(stored("ZZ700"), QByteArray("<none>"));
+        QCOMPARE(first->Model()->rowCount(), 6);
+
+        // The other's change appears when the first window is activated.
+        QCOMPARE(first->Model()->index(0, FlightsModel::ColumnDescription).data().toString(), QString("LIRF LIML"));
+        QVERIFY(second->Model()->setData(second->Model()->index(0, FlightsModel::ColumnDescription), "LIRF LIPZ"));
+        QTRY_COMPARE(second->Model()->index(0, FlightsModel::ColumnDescription).data().toString(),
+                     QString("LIRF LIPZ"));
+        QCOMPARE(first->Model()->index(0, FlightsModel::ColumnDescription).data().toString(), QString("LIRF LIML"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window_.get(), &activate);
+        QCOMPARE(first->Model()->index(0, FlightsModel::ColumnDescription).data().toString(), QString("LIRF LIPZ"));
+
+        // A conflict met at the end of the run: put off, the program stays.
+        editLog(first, "LX200", " end");
+        editLog(second, "LX200", " other");
+        Nav(second, TFDBVoli::NavPost);
+        QVERIFY(!window_->close());
+        QCOMPARE(asked.last(), QString("LX200 changed"));
+        answers << TFDBVoli::ConflictChoice::KeepMine;
+        QVERIFY(window_->close());
+        QCOMPARE(stored("LX200"), QByteArray("NAVIGATION LOG LX200\r\nLSZH  \xB0 047\r\n end"));
+    }
+
+    // A grid cell edited from a row read before another copy changed that
+    // cell: the pilot is asked, not overruled.
+    void cellEditOverAnotherCopysChange() {
+        Seed(dir_->path());
+        TFDBVoli* screen = OpenScreen();
+        QVERIFY(screen);
+        int asked = 0;
+        screen->resolveConflict = [&](QWidget*, const EditConflict& conflict) {
+            ++asked;
+            [&] { QCOMPARE(conflict.kind(), EditConflict::Kind::Changed); }();
+            return TFDBVoli::ConflictChoice::KeepOther;
+        };
+        QCOMPARE(screen->Model()->index(2, FlightsModel::ColumnType).data().toString(), QString("B"));  // LX200
+        {
+            FlightsTable other = FlightsTable::Open(dir_->path().toStdString());
+            QVERIFY(other.FindNearest("LX200"));
+            other.SetField(FlightField::Type, "I");
+            other.Post();
+        }
+        QVERIFY(!screen->Model()->setData(screen->Model()->index(2, FlightsModel::ColumnType), "T"));
+        QTRY_COMPARE(asked, 1);
+        FlightsTable check = FlightsTable::Open(dir_->path().toStdString());
+        QVERIFY(check.FindNearest("LX200"));
+        QCOMPARE(QByteArray::fromStdString(check.Current()->type), QByteArray("I"));
+        QCOMPARE(screen->Model()->index(2, FlightsModel::ColumnType).data().toString(), QString("I"));
     }
 };
 

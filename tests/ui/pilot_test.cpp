@@ -1,7 +1,10 @@
 #include <memory>
 
 #include <QDir>
+#include <QButtonGroup>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +12,7 @@
 #include "ui/tdm.h"
 #include "ui/tfmain.h"
 #include "ui/tfpilot.h"
+#include "ui/tfselect.h"
 #include "ui/upper_case_edit.h"
 #include "ui_test_support.h"
 
@@ -101,11 +105,10 @@ private slots:
         QCOMPARE(edit.cursorPosition(), 4);
     }
 
-    void saveWritesTheFileNotTheContext() {
+    void saveWritesTheFile() {
         WriteFileBytes(IniPath(), "[General]\r\nFont=Courier New\r\n");
         TFPilot* pilot = OpenPilotScreen(IniPath());
         QVERIFY(pilot);
-        QCOMPARE(window_->Context().pilotName, std::string("None"));
         pilot->EPilot->clear();
         QTest::keyClicks(pilot->EPilot, "mario rossi");
         pilot->EId->clear();
@@ -116,9 +119,6 @@ private slots:
         QCOMPARE(ReadFileBytes(IniPath()),
                  QByteArray("[General]\r\nFont=Courier New\r\nPilot=MARIO ROSSI\r\nPilotID=AMR123\r\nPilotNum=42\r\n"));
         QCOMPARE(Edits(pilot), QStringList({"MARIO ROSSI", "AMR123", "42"}));
-        // The running program keeps what it read at start.
-        QCOMPARE(window_->Context().pilotName, std::string("None"));
-        QCOMPARE(window_->Context().pilotId, std::string("None"));
 
         // Unsaved edits go when the screen is left; the saved values come back.
         pilot->EPilot->setText("unsaved");
@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(next.Context().pilotName, std::string("MARIO ROSSI"));
         QCOMPARE(next.Context().pilotId, std::string("AMR123"));
         QCOMPARE(next.Context().pilotNumber, std::string("42"));
+    }
+
+    // Saved pilot data reach the next log prepared in the same run.
+    void savedPilotDataReachTheNextLog() {
+        const QString start = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        WriteFileBytes(IniPath(), "[General]\r\nPilot=ANNA\r\n");
+        TFPilot* pilot = OpenPilotScreen(IniPath());
+        QVERIFY(pilot);
+        pilot->EPilot->setText("mario rossi");
+        pilot->EId->setText("amr123");
+        pilot->EPilotN->setText("42");
+        QTest::mouseClick(pilot->BSave, Qt::LeftButton);
+
+        window_->ShowScreen("TFSelect");
+        auto* select = window_->Registry().Find<TFSelect>();
+        QTest::mouseClick(select->LMDRADIOItems->button(TFSelect::kWinPlanner), Qt::LeftButton);
+        select->FileOpen->setText(QString(TESTS_DIR) + "/navlog/fixtures/wp_basic.txt");
+        QTest::mouseClick(select->LMDSpeedButton1, Qt::LeftButton);
+        const QByteArray log = ReadFileBytes(dir_->path() + "/Report.log");
+        QDir::setCurrent(start);
+        QVERIFY2(log.contains("\r\nPilot          :MARIO ROSSI\r\n"), log.constData());
+        QVERIFY(log.contains("\r\nPrepared by:AMR123 42\r\n"));
     }
 
     void anEmptyEditIsStoredEmptyNotNone() {

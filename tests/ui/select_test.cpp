@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(screen->LMDRADIOItems->checkedId(), int(TFSelect::kFlightPlanner));
         QCOMPARE(screen->CheckDb->text(), QString("Save To DbFlights"));
         QVERIFY(!screen->CheckDb->isChecked());
-        QCOMPARE(screen->FileOpen->text(), QString("FileOpen"));
+        QCOMPARE(screen->FileOpen->text(), QString());
         QCOMPARE(screen->LMDButton1->toolTip(), QString("Search File"));
         QCOMPARE(screen->LMDSpeedButton1->toolTip(), QString("Prepare Log"));
         // Icon-only buttons are named for assistive technology by their hints.
@@ -183,18 +183,85 @@ private slots:
             QCOMPARE(seen.text, QString("Oops no file loaded or unknown"));
         }
         QVERIFY(!QFile::exists(Work("Report.log")));
-        // Every unfinished typed name is reported with the name as typed; the
-        // texts keep what they held.
-        {
+        // A name that cannot be read is reported, with the name as typed,
+        // when the pilot confirms it with Enter or Prepare Log; the texts
+        // keep what they held and Report.log is not written.
+        QTest::keyClick(screen->FileOpen, Qt::Key_X);
+        for (const char* how : {"Enter", "Prepare Log"}) {
             ModalSeen seen;
             CloseNextModal(seen);
-            QTest::keyClick(screen->FileOpen, Qt::Key_X);
-            QVERIFY(seen.seen);
+            if (QByteArray(how) == "Enter")
+                QTest::keyClick(screen->FileOpen, Qt::Key_Return);
+            else
+                QTest::mouseClick(screen->LMDSpeedButton1, Qt::LeftButton);
+            QVERIFY2(seen.seen, how);
             QCOMPARE(seen.title, QString("Error"));
             QCOMPARE(seen.text, QString("Cannot open file ") + Fixture("fp_duration.txtx"));
+            QCOMPARE(screen->s->toPlainText(), shown);
+            QCOMPARE(screen->Memo->toPlainText(), shown);
         }
-        QCOMPARE(screen->s->toPlainText(), shown);
-        QCOMPARE(screen->Memo->toPlainText(), shown);
+        QVERIFY(!QFile::exists(Work("Report.log")));
+    }
+
+    // The pilot types a name key by key: no box interrupts the typing, and
+    // the file is loaded as soon as the name is readable ("plan" on the way
+    // to "plan.txt"), then again when it names another.
+    void typingANameKeyByKey() {
+        QVERIFY(QFile::copy(Fixture("fp_duration.txt"), Work("plan")));
+        QVERIFY(QFile::copy(Fixture("wp_basic.txt"), Work("plan.txt")));
+        TFSelect* screen = OpenScreen(false);
+        QVERIFY(screen);
+        Choose(screen, TFSelect::kWinPlanner);
+        ModalSeen seen;
+        CloseNextModal(seen);
+        screen->FileOpen->setFocus();
+        QTest::keyClicks(screen->FileOpen, "pla");
+        QCOMPARE(screen->s->toPlainText(), QString());
+        QTest::keyClicks(screen->FileOpen, "n");
+        QCOMPARE(screen->s->toPlainText().toLatin1(), ReadFileBytes(Work("plan")).trimmed().replace("\r\n", "\n"));
+        QTest::keyClicks(screen->FileOpen, ".txt");
+        QTest::qWait(100);
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QCOMPARE(screen->FileOpen->text(), QString("plan.txt"));
+        const QByteArray plan = ReadFileBytes(Work("plan.txt")).trimmed().replace("\r\n", "\n");
+        QCOMPARE(screen->s->toPlainText().toLatin1(), plan);
+        QCOMPARE(screen->Memo->toPlainText().toLatin1(), plan);
+
+        // Erasing the name is no error either; the loaded text stays, and
+        // Prepare Log works on it.
+        screen->FileOpen->selectAll();
+        QTest::keyClick(screen->FileOpen, Qt::Key_Backspace);
+        QCOMPARE(screen->FileOpen->text(), QString());
+        QTest::mouseClick(screen->LMDSpeedButton1, Qt::LeftButton);
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QCOMPARE(ReadFileBytes(Work("Report.log")), ExpectedLogToday("wp_basic.expected.log"));
+    }
+
+    // "Search File" opens the file dialog, as its hint says; a file picked
+    // there that cannot be read is reported.
+    void searchFileOpensTheDialog() {
+        TFSelect* screen = OpenScreen(false);
+        QVERIFY(screen);
+        int asked = 0;
+        QString answer = Fixture("wp_basic.txt");
+        screen->SetBrowseDialog([&](QWidget*, const QString&, const QStringList&, int) {
+            ++asked;
+            return answer;
+        });
+        QTest::mouseClick(screen->LMDButton1, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(screen->FileOpen->text(), answer);
+        QCOMPARE(screen->s->toPlainText().toLatin1(), ReadFileBytes(answer).trimmed().replace("\r\n", "\n"));
+
+        QVERIFY(QDir().mkdir(Work("folder.txt")));
+        answer = Work("folder.txt");
+        ModalSeen seen;
+        CloseNextModal(seen);
+        QTest::mouseClick(screen->LMDButton1, Qt::LeftButton);
+        QCOMPARE(asked, 2);
+        QCOMPARE(seen.text, "Cannot open file " + Work("folder.txt"));
+        QCOMPARE(screen->s->toPlainText().toLatin1(),
+                 ReadFileBytes(Fixture("wp_basic.txt")).trimmed().replace("\r\n", "\n"));
     }
 
     // The dialog's current filter follows the planner choice; its choice is
@@ -213,7 +280,7 @@ private slots:
             return answer;
         });
         QTest::mouseClick(screen->FileOpenBrowse, Qt::LeftButton);  // cancelled
-        QCOMPARE(screen->FileOpen->text(), QString("FileOpen"));
+        QCOMPARE(screen->FileOpen->text(), QString());
         QCOMPARE(seenFilters, QStringList({"Text Files (*.txt)", "Planner (*.pln)"}));
         QCOMPARE(seenDir, QDir(dir_->path()).absolutePath());
 

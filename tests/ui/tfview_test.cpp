@@ -1,9 +1,11 @@
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <memory>
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
@@ -72,6 +74,10 @@ private:
     QStringList openDialogStarts_;   // the folders the open dialog started in
     QList<QMessageBox::StandardButton> answers_;  // to the unsaved-changes question
     int questions_ = 0;
+    QStringList reloadQuestions_;     // file name, and " modified" when the text was
+    QList<bool> reloadAnswers_;       // to the reload question; no when empty
+    QStringList saveOverQuestions_;   // the files Save asked about
+    QList<bool> saveOverAnswers_;     // to the save-over question; cancel when empty
 
     QString Path(const QString& name) const { return dir_->path() + "/" + name; }
     QString IniPath() const { return Path("Kestrova.INI"); }
@@ -95,6 +101,14 @@ private:
         view->askSaveChanges = [this] {
             ++questions_;
             return answers_.isEmpty() ? QMessageBox::Cancel : answers_.takeFirst();
+        };
+        view->askReload = [this](const QString& file, bool modified) {
+            reloadQuestions_ << file + (modified ? " modified" : "");
+            return !reloadAnswers_.isEmpty() && reloadAnswers_.takeFirst();
+        };
+        view->askSaveOverChanged = [this](const QString& file) {
+            saveOverQuestions_ << file;
+            return !saveOverAnswers_.isEmpty() && saveOverAnswers_.takeFirst();
         };
         return view;
     }
@@ -142,6 +156,10 @@ private slots:
         openDialogStarts_.clear();
         answers_.clear();
         questions_ = 0;
+        reloadQuestions_.clear();
+        reloadAnswers_.clear();
+        saveOverQuestions_.clear();
+        saveOverAnswers_.clear();
     }
 
     void cleanup() {
@@ -225,6 +243,12 @@ private slots:
         QTest::newRow("LF only") << QByteArray("one\ntwo\n");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n\r\n");
+        QTest::newRow("CR LF, LF and CR mixed") << QByteArray("one\r\ntwo\nthree\rfour\n\r\r\n");
+        QTest::newRow("NULs") << QByteArray("a\0b\r\n\0\0\r\n", 10);
+        QByteArray everyByte;
+        for (int round = 0; round < 3; ++round)
+            for (int b = 255; b >= 0; --b) everyByte += char(b);
+        QTest::newRow("binary: every byte value") << everyByte;
     }
 
     void lineEndsOfTheFileAreKept() {
@@ -236,6 +260,22 @@ private slots:
         QCOMPARE(Bytes(view->EditorBytes()), bytes);
         QTest::mouseClick(view->LMDSpeedButton6, Qt::LeftButton);
         QCOMPARE(ReadFileBytes(Path("log.txt")), bytes);
+    }
+
+    // The pilot edits one line of a file with mixed line ends, and adds one.
+    void editedLinesKeepTheirNeighboursLineEnds() {
+        WriteFileBytes(Path("log.txt"), QByteArray("one\r\ntwo\nthree\r\0four\0", 21));
+        TFView* view = Start();
+        QVERIFY(view);
+        OpenThroughDialog(view, Path("log.txt"));
+        view->LMDMemo1->setFocus();
+        QTest::keyClick(view->LMDMemo1, Qt::Key_Down);
+        QTest::keyClicks(view->LMDMemo1, "2:");
+        QTest::keyClick(view->LMDMemo1, Qt::Key_End);
+        QTest::keyClick(view->LMDMemo1, Qt::Key_Return);
+        QTest::keyClicks(view->LMDMemo1, "new");
+        QTest::mouseClick(view->LMDSpeedButton6, Qt::LeftButton);
+        QCOMPARE(ReadFileBytes(Path("log.txt")), QByteArray("one\r\n2:two\nnew\nthree\r\0four\0", 27));
     }
 
     void saveWithoutFileAsksForANameAndBacksUpWithoutExtension() {
@@ -259,6 +299,103 @@ private slots:
         QCOMPARE(saveDialogPresets_.size(), 2);
         QCOMPARE(ReadFileBytes(Path("flight")), QByteArray("first second"));
         QCOMPARE(ReadFileBytes(Path("flight.BAK")), QByteArray("first"));
+    }
+
+    // Another program rewrote the open file: the watcher notices and the
+    // pilot chooses; a version declined is not offered again.
+    void changeOnDiskIsOfferedForReloading() {
+        WriteFileBytes(Path("Report.log"), "old\r\n");
+        TFView* view = Start();
+        QVERIFY(view);
+        OpenThroughDialog(view, Path("Report.log"));
+        reloadAnswers_ << true;
+        WriteFileBytes(Path("Report.log"), "newer\r\n");
+        QTRY_COMPARE(reloadQuestions_, QStringList({"Report.log"}));
+        QCOMPARE(Bytes(view->EditorBytes()), QByteArray("newer\r\n"));
+        QVERIFY(!view->LMDMemo1->document()->isModified());
+
+        // With unsaved changes the question says so; no keeps the text.
+        view->LMDMemo1->setFocus();
+        QTest::keyClicks(view->LMDMemo1, "mine ");
+        WriteFileBytes(Path("Report.log"), "newest\r\n");
+        QTRY_COMPARE(reloadQuestions_.size(), 2);
+        QCOMPARE(reloadQuestions_[1], QString("Report.log modified"));
+        QCOMPARE(Bytes(view->EditorBytes()), QByteArray("mine newer\r\n"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window_.get(), &activate);
+        QTest::qWait(100);
+        QCOMPARE(reloadQuestions_.size(), 2);
+
+        // Replaced by a rename, as the program's own saves replace files.
+        WriteFileBytes(Path("Report.new"), "renamed\r\n");
+        QCOMPARE(::rename(qPrintable(Path("Report.new")), qPrintable(Path("Report.log"))), 0);
+        reloadAnswers_ << true;
+        QTRY_COMPARE(reloadQuestions_.size(), 3);
+        QCOMPARE(Bytes(view->EditorBytes()), QByteArray("renamed\r\n"));
+        WriteFileBytes(Path("Report.log"), "in place again\r\n");  // still watched
+        QTRY_COMPARE(reloadQuestions_.size(), 4);
+    }
+
+    // The file changed while the pilot was on another screen (Select Plan
+    // prepared a new Report.log): coming back, or back to the window, asks.
+    void changeWhileAwayIsOfferedOnReturn() {
+        WriteFileBytes(Path("Report.log"), "old\r\n");
+        TFView* view = Start();
+        QVERIFY(view);
+        OpenThroughDialog(view, Path("Report.log"));
+        window_->ShowScreen("TFSelect");
+        WriteFileBytes(Path("Report.log"), "prepared\r\n");
+        QTest::qWait(100);
+        QCOMPARE(reloadQuestions_, QStringList());  // not over another screen
+        reloadAnswers_ << true;
+        window_->ShowScreen("TFView");
+        QCOMPARE(reloadQuestions_, QStringList({"Report.log"}));
+        QCOMPARE(Bytes(view->EditorBytes()), QByteArray("prepared\r\n"));
+
+        // Where no watcher told (another file system), activation looks.
+        const QSignalBlocker noWatcher(view->findChild<QFileSystemWatcher*>());
+        WriteFileBytes(Path("Report.log"), "again\r\n");
+        QTest::qWait(100);
+        QCOMPARE(reloadQuestions_.size(), 1);
+        reloadAnswers_ << true;
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window_.get(), &activate);
+        QCOMPARE(reloadQuestions_.size(), 2);
+        QCOMPARE(Bytes(view->EditorBytes()), QByteArray("again\r\n"));
+    }
+
+    // Save over a file that changed since it was loaded asks first; Cancel
+    // keeps the newer file, Save keeps it as the backup. The pilot's own
+    // saves ask nothing.
+    void saveOverAChangedFileAsksFirst() {
+        WriteFileBytes(Path("Report.log"), "old\r\n");
+        TFView* view = Start();
+        QVERIFY(view);
+        OpenThroughDialog(view, Path("Report.log"));
+        view->LMDMemo1->setFocus();
+        QTest::keyClicks(view->LMDMemo1, "A");
+        QTest::mouseClick(view->LMDSpeedButton6, Qt::LeftButton);
+        QTest::keyClicks(view->LMDMemo1, "B");
+        QTest::mouseClick(view->LMDSpeedButton6, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(ReadFileBytes(Path("Report.log")), QByteArray("ABold\r\n"));
+        QCOMPARE(saveOverQuestions_, QStringList());
+        QCOMPARE(reloadQuestions_, QStringList());
+
+        QTest::keyClicks(view->LMDMemo1, "C");
+        WriteFileBytes(Path("Report.log"), "newer\r\n");  // before the watcher had its say
+        QTest::mouseClick(view->LMDSpeedButton6, Qt::LeftButton);
+        QCOMPARE(saveOverQuestions_, QStringList({"Report.log"}));
+        QCOMPARE(ReadFileBytes(Path("Report.log")), QByteArray("newer\r\n"));
+        QCOMPARE(ReadFileBytes(Path("Report.BAK")), QByteArray("Aold\r\n"));
+        QVERIFY(view->LMDMemo1->document()->isModified());
+
+        saveOverAnswers_ << true;
+        QTest::mouseClick(view->LMDSpeedButton6, Qt::LeftButton);
+        QCOMPARE(saveOverQuestions_.size(), 2);
+        QCOMPARE(ReadFileBytes(Path("Report.log")), QByteArray("ABCold\r\n"));
+        QCOMPARE(ReadFileBytes(Path("Report.BAK")), QByteArray("newer\r\n"));
+        QVERIFY(!view->LMDMemo1->document()->isModified());
     }
 
     void unreadableFileLeavesTheEditorAsItWas() {
