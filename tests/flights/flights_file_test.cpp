@@ -371,7 +371,7 @@ TEST(FlightsFile, DamagedPageIsFoundAfterOpenAndNothingIsWritten) {
         FlightsTable t = FlightsTable::Open(dir.path(), flights_file::kBusyTimeoutMs, PageCheckStart::OnRequest);
         t.StartPageCheck();
         EXPECT_FALSE(t.WaitForCheck());
-        EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds");
+        EXPECT_EQ(t.OpenError(), "Cannot open file Voli.cds\nThere is no good copy of it in backups/.");
         EXPECT_EQ(ReadBytes(dir.File("Voli.cds")), damaged);
     }
 

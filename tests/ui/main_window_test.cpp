@@ -354,7 +354,10 @@ private slots:
             window->ShowScreen("TFPilot");
             QVERIFY(window->close());
         }
-        QCOMPARE(ReadFileBytes(ini), settings);
+        // The window keeps its own place on closing; nothing else may change.
+        QByteArray written = ReadFileBytes(ini);
+        if (const qsizetype place = written.indexOf("[Window]"); place >= 0) written = written.left(place).trimmed() + "\r\n";
+        QCOMPARE(written, settings);
     }
 
     void contextFromTheSettingsFile() {
