@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libgl-dev
+  # Translations: lupdate/lrelease and their CMake functions, Qt's own catalogues.
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick

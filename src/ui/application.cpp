@@ -19,6 +19,7 @@
 #include "flights/flights_table.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
@@ -181,6 +182,8 @@ QString ChooseWorkingFolder(const StartupOptions& options, QString* problem) {
 }
 
 int RunKestrova(QApplication& app, const StartupOptions& options) {
+    // Before the first window or message: texts are translated as they are made.
+    InstallStartUpLanguage(SettingsFile(options.settingsPath));
     SingleInstance instance;
     // A second start only hands its files over and brings the running window
     // forward; it touches no data file, so it cannot write the flights table

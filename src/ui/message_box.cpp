@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "core/messages.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 
 namespace kestrova::ui {
@@ -12,7 +13,7 @@ namespace {
 
 void Show(QWidget* parent, QMessageBox::Icon icon, std::string_view caption, const QString& text,
           const QString& advice, std::string_view detail = {}) {
-    QMessageBox box(icon, ToQString(caption), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, TranslatedMessage(caption), TranslatedMessage(text), QMessageBox::Ok, parent);
     // Below the text, so the system's own message stays the box's text.
     if (!advice.isEmpty()) box.setInformativeText(advice);
     if (!detail.empty()) box.setDetailedText(ToQString(detail));
@@ -26,32 +27,39 @@ bool Matches(std::string_view text, std::string_view pattern) {
     return text.size() > hole && text.substr(0, hole) == pattern.substr(0, hole);
 }
 
-QString Tr(const char* text) { return QCoreApplication::translate("ErrorAdvice", text); }
-
 }  // namespace
 
 QString ErrorAdvice(std::string_view text) {
     if (Matches(text, msg::kFsNotRunning))
-        return Tr("Start the simulator with FSUIPC, FlightGear with the Kestrova add-on, or kestrova-sim, "
-                  "then press Connect again.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Start the simulator with FSUIPC, FlightGear with the Kestrova add-on, or kestrova-sim, "
+                                           "then press Connect again.");
     if (Matches(text, msg::kRecorderRunning))
-        return Tr("End the recording with the end hot key in the simulator, then connect again.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "End the recording with the end hot key in the simulator, then connect again.");
     if (Matches(text, msg::kNoFileLoaded))
-        return Tr("Load the planner's navlog in Open Flight and choose the planner that made it.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Load the planner's navlog in Open Flight and choose the planner that made it.");
     if (Matches(text, msg::kPointsNotEqual))
-        return Tr("Open the log prepared for this flight, or record one waypoint for each checkpoint of the log.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Open the log prepared for this flight, or record one waypoint for each checkpoint of the log.");
     if (Matches(text, msg::kBadFileFormat))
-        return Tr("Check that the plan file was made by the planner chosen under From.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Check that the plan file was made by the planner chosen under From.");
     if (Matches(text, msg::kErrorSendingMail))
-        return Tr("Check that a mail program is installed and set as the desktop's mail program "
-                  "(xdg-email must find it); the reason is on standard error.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Check that a mail program is installed and set as the desktop's mail program "
+                                           "(xdg-email must find it); the reason is on standard error.");
     if (Matches(text, msg::kClosedDataset))
-        return Tr("Voli.cds could not be read at start: move it aside or restore a copy from backups/, "
-                  "then start Kestrova again.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Voli.cds could not be read at start: move it aside or restore a copy from backups/, "
+                                           "then start Kestrova again.");
     if (Matches(text, msg::kCannotOpenFile))
-        return Tr("Check that the file exists and that you may read it.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Check that the file exists and that you may read it.");
     if (Matches(text, msg::kCannotCreateFile) || Matches(text, msg::kUnableToWrite))
-        return Tr("Check that the folder exists, that you may write to it and that the disk is not full.");
+        return QCoreApplication::translate("ErrorAdvice",
+                                           "Check that the folder exists, that you may write to it and that the disk is not full.");
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/tfpilot.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "core/names.h"
 #include "settings/settings_file.h"
 #include "ui/icons.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/upper_case_edit.h"
@@ -33,7 +35,7 @@ UpperCaseEdit* AddField(QGridLayout* grid, int row, const QString& label, const 
 }  // namespace
 
 TFPilot::TFPilot(const ScreenServices& services, QWidget* area)
-    : Screen(ToQString(msg::kCaptionPilotInformations), area), settings_(services.settings) {
+    : Screen(TranslatedMessage(msg::kCaptionPilotInformations), area), settings_(services.settings) {
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(24, 20, 24, 20);
 
@@ -49,23 +51,47 @@ TFPilot::TFPilot(const ScreenServices& services, QWidget* area)
 
     auto* fields = new QGridLayout;
     fields->setVerticalSpacing(4);
-    EPilot = AddField(fields, 0, QStringLiteral("Pilot Name "), QStringLiteral("EPilot"), this);
-    EId = AddField(fields, 1, QStringLiteral("Pilot Id"), QStringLiteral("EId"), this);
-    EPilotN = AddField(fields, 2, QStringLiteral("Pilot #"), QStringLiteral("EPilotN"), this);
+    EPilot = AddField(fields, 0, tr("Pilot Name "), QStringLiteral("EPilot"), this);
+    EId = AddField(fields, 1, tr("Pilot Id"), QStringLiteral("EId"), this);
+    EPilotN = AddField(fields, 2, tr("Pilot #"), QStringLiteral("EPilotN"), this);
     outer->addLayout(fields, 1, 1);
 
-    BSave = new QPushButton(QStringLiteral("Save"), this);
+    BSave = new QPushButton(tr("Save"), this);
     BSave->setObjectName(QStringLiteral("BSave"));
     outer->addWidget(BSave, 2, 1, Qt::AlignLeft);
-    outer->setRowStretch(3, 1);
+
+    auto* language = new QGridLayout;
+    language->setVerticalSpacing(4);
+    auto* languageLabel = new QLabel(tr("Language"), this);
+    CLanguage = new QComboBox(this);
+    CLanguage->setObjectName(QStringLiteral("CLanguage"));
+    // Each language is named in its own words, so a pilot finds it whatever
+    // language the program speaks now.
+    CLanguage->addItem(tr("As the desktop"), QString());
+    CLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    CLanguage->addItem(QStringLiteral("Italiano"), QStringLiteral("it"));
+    languageLabel->setBuddy(CLanguage);
+    LanguageNote = new QLabel(tr("The language changes at the next start."), this);
+    LanguageNote->setObjectName(QStringLiteral("LanguageNote"));
+    LanguageNote->hide();
+    language->addWidget(languageLabel, 0, 0);
+    language->addWidget(CLanguage, 1, 0);
+    language->addWidget(LanguageNote, 2, 0);
+    outer->addLayout(language, 3, 1);
+
+    outer->setRowStretch(4, 1);
     outer->setColumnStretch(2, 1);
     connect(BSave, &QPushButton::clicked, this, &TFPilot::BSaveClick);
+    connect(CLanguage, &QComboBox::activated, this, &TFPilot::CLanguageSelect);
 }
 
 void TFPilot::FormShow() {
     EPilot->setText(ToQString(settings_.ReadSetting(kSection, names::kPilot, names::kNoPilotValue)));
     EId->setText(ToQString(settings_.ReadSetting(kSection, names::kPilotId, names::kNoPilotValue)));
     EPilotN->setText(ToQString(settings_.ReadSetting(kSection, names::kPilotNumber, names::kNoPilotValue)));
+    const int language =
+        CLanguage->findData(ToQString(settings_.ReadSetting(kLanguageSection, kLanguageKey, "")));
+    CLanguage->setCurrentIndex(language < 0 ? 0 : language);
 }
 
 void TFPilot::BSaveClick() {
@@ -77,6 +103,16 @@ void TFPilot::BSaveClick() {
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
     }
+}
+
+void TFPilot::CLanguageSelect(int index) {
+    try {
+        settings_.WriteSetting(kLanguageSection, kLanguageKey, ToBytes(CLanguage->itemData(index).toString()));
+    } catch (const Error& e) {
+        ShowErrorMessage(this, e.what());
+        return;
+    }
+    LanguageNote->show();
 }
 
 }  // namespace kestrova::ui

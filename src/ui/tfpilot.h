@@ -2,6 +2,8 @@
 
 #include "ui/screen.h"
 
+class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace kestrova::ui {
@@ -20,9 +22,14 @@ public:
     UpperCaseEdit* EId;
     UpperCaseEdit* EPilotN;
     QPushButton* BSave;
+    // The language of the program, stored as soon as it is chosen; it takes
+    // effect at the next start, as LanguageNote says.
+    QComboBox* CLanguage;
+    QLabel* LanguageNote;
 
 public slots:
     void BSaveClick();
+    void CLanguageSelect(int index);
 
 protected:
     void FormShow() override;

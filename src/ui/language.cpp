@@ -1,0 +1,164 @@
+#include "ui/language.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "core/messages.h"
+#include "settings/settings_file.h"
+#include "ui/latin1.h"
+
+namespace kestrova::ui {
+
+namespace {
+
+// "it_IT.UTF-8@euro" -> "it"
+std::string_view LanguageOf(std::string_view locale) { return locale.substr(0, locale.find_first_of("_.@")); }
+
+bool Spoken(std::string_view language) { return language == "it" || language == "en"; }
+
+// The fixed parts of a text of msg:: around its "%s" places.
+std::vector<std::string_view> FixedParts(std::string_view pattern) {
+    std::vector<std::string_view> parts;
+    for (size_t at = pattern.find("%s"); at != std::string_view::npos; at = pattern.find("%s")) {
+        parts.push_back(pattern.substr(0, at));
+        pattern.remove_prefix(at + 2);
+    }
+    parts.push_back(pattern);
+    return parts;
+}
+
+// The arguments that make the text from the pattern, or false when the text
+// was not made from it. Each argument ends at the first place the next fixed
+// part follows.
+bool MatchArguments(std::string_view text, const std::vector<std::string_view>& parts,
+                    std::vector<std::string_view>& arguments) {
+    if (!text.starts_with(parts.front())) return false;
+    size_t at = parts.front().size();
+    arguments.clear();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const size_t next = last ? (text.size() >= at + parts[i].size() && text.ends_with(parts[i])
+                                        ? text.size() - parts[i].size()
+                                        : std::string_view::npos)
+                                 : text.find(parts[i], at);
+        if (next == std::string_view::npos) return false;
+        arguments.push_back(text.substr(at, next - at));
+        at = next + parts[i].size();
+    }
+    return true;
+}
+
+QString TranslatedPattern(std::string_view pattern) {
+    return QCoreApplication::translate("Message", std::string(pattern).c_str());
+}
+
+struct Installed {
+    std::unique_ptr<QTranslator> ours;
+    std::unique_ptr<QTranslator> qt;
+};
+
+Installed& Translators() {
+    static Installed installed;
+    return installed;
+}
+
+}  // namespace
+
+std::string ProcessEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+QString DesktopLanguage(const Environment& environment) {
+    std::string messages = environment("LC_ALL");
+    if (messages.empty()) messages = environment("LC_MESSAGES");
+    if (messages.empty()) messages = environment("LANG");
+    const std::string_view base = LanguageOf(messages);
+    // A C locale means untranslated messages, whatever LANGUAGE says.
+    if (base.empty() || base == "C" || base == "POSIX") return QStringLiteral("en");
+    const std::string preferences = environment("LANGUAGE");
+    std::string_view rest = preferences;
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view language = LanguageOf(rest.substr(0, colon));
+        if (Spoken(language)) return QString::fromLatin1(language.data(), static_cast<qsizetype>(language.size()));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return base == "it" ? QStringLiteral("it") : QStringLiteral("en");
+}
+
+QString ChooseLanguage(const std::string& setting, const Environment& environment) {
+    if (Spoken(setting)) return QString::fromStdString(setting);
+    return DesktopLanguage(environment);
+}
+
+bool InstallTranslations(const QString& language) {
+    Installed& installed = Translators();
+    for (std::unique_ptr<QTranslator>* translator : {&installed.ours, &installed.qt}) {
+        if (*translator) QCoreApplication::removeTranslator(translator->get());
+        translator->reset();
+    }
+    if (language == QLatin1String("en")) return true;
+    bool complete = true;
+    auto ours = std::make_unique<QTranslator>();
+    if (ours->load(QStringLiteral("kestrova_") + language, QStringLiteral(":/i18n"))) {
+        QCoreApplication::installTranslator(ours.get());
+        installed.ours = std::move(ours);
+    } else {
+        complete = false;
+    }
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        installed.qt = std::move(qt);
+    } else {
+        complete = false;
+    }
+    return complete;
+}
+
+QString InstallStartUpLanguage(const SettingsFile& settings, const Environment& environment) {
+    const QString language = ChooseLanguage(settings.ReadSetting(kLanguageSection, kLanguageKey, ""), environment);
+    if (!InstallTranslations(language))
+        qWarning("kestrova: the %s translation is not complete on this system", qPrintable(language));
+    return language;
+}
+
+QString TranslatedMessage(std::string_view text) {
+    for (const std::string_view pattern : msg::kTranslatable)
+        if (pattern == text) return TranslatedPattern(pattern);
+    // The pattern with the longest fixed parts wins: "File %s is busy..." is
+    // not mistaken for a shorter pattern that happens to match as well.
+    std::string_view best;
+    std::vector<std::string_view> bestArguments;
+    size_t bestFixed = 0;
+    std::vector<std::string_view> arguments;
+    for (const std::string_view pattern : msg::kTranslatable) {
+        const std::vector<std::string_view> parts = FixedParts(pattern);
+        if (parts.size() < 2 || !MatchArguments(text, parts, arguments)) continue;
+        const size_t fixed = pattern.size() - 2 * (parts.size() - 1);
+        if (fixed > bestFixed) {
+            best = pattern;
+            bestArguments = arguments;
+            bestFixed = fixed;
+        }
+    }
+    if (best.empty()) return ToQString(text);
+    QString translated = TranslatedPattern(best);
+    qsizetype at = 0;
+    for (const std::string_view argument : bestArguments) {
+        at = translated.indexOf(QLatin1String("%s"), at);
+        if (at < 0) break;
+        const QString value = ToQString(argument);
+        translated.replace(at, 2, value);
+        at += value.size();
+    }
+    return translated;
+}
+
+}  // namespace kestrova::ui
