@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
 catalogue=translations/kestrova_it.ts
-sources=(src/ui apps/kestrova src/core/messages.h)
+sources=(src/ui apps/kestrova src/core/messages.h src/flights/flight_types.h)
 options=(-I src -locations none -source-language en -target-language it
          -tr-function-alias QT_TRANSLATE_NOOP+=KESTROVA_TRANSLATE_NOOP)
 

@@ -9,7 +9,7 @@
 namespace kestrova::ui {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(18, 18, 18, 12);
@@ -27,7 +27,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     name->setFont(nameFont);
     grid->addWidget(name, 0, 1);
 
-    auto* description = new QLabel(QStringLiteral("Report and Conversion Application for FlightSimulator FS98-FS2000"), this);
+    auto* description = new QLabel(tr("Report and Conversion Application for FlightSimulator FS98-FS2000"), this);
     description->setObjectName(QStringLiteral("Comments"));
     description->setWordWrap(true);
     grid->addWidget(description, 1, 1);

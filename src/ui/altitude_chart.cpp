@@ -45,7 +45,7 @@ struct AltitudeChart::Parts {
 
 AltitudeChart::AltitudeChart(QWidget* parent) : QWidget(parent), parts_(std::make_unique<Parts>()) {
     parts_->chart = new QChart;
-    parts_->chart->setTitle(QStringLiteral("Altitudes"));
+    parts_->chart->setTitle(tr("Altitudes"));
     QFont titleFont = parts_->chart->titleFont();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
@@ -54,13 +54,13 @@ AltitudeChart::AltitudeChart(QWidget* parent) : QWidget(parent), parts_(std::mak
     parts_->chart->setAnimationOptions(QChart::NoAnimation);
 
     parts_->x = new QValueAxis;
-    parts_->x->setTitleText(QStringLiteral("Checkpoint"));
+    parts_->x->setTitleText(tr("Checkpoint"));
     parts_->x->setLabelFormat(QStringLiteral("%.0f"));
     parts_->x->setTickType(QValueAxis::TicksDynamic);
     parts_->x->setTickAnchor(0);
     parts_->x->setTickInterval(1);
     parts_->y = new QValueAxis;
-    parts_->y->setTitleText(QStringLiteral("Altitude (ft)"));
+    parts_->y->setTitleText(tr("Altitude (ft)"));
     parts_->y->setLabelFormat(QStringLiteral("%.0f"));
     parts_->chart->addAxis(parts_->x, Qt::AlignBottom);
     parts_->chart->addAxis(parts_->y, Qt::AlignLeft);

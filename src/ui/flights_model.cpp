@@ -45,8 +45,8 @@ QVariant FlightsModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical) return section + 1;
     switch (section) {
         case ColumnId: return QStringLiteral("ID");
-        case ColumnDescription: return QStringLiteral("DESCRIPTION");
-        case ColumnType: return QStringLiteral("Type");
+        case ColumnDescription: return tr("DESCRIPTION");
+        case ColumnType: return tr("Type");
         default: return QVariant();
     }
 }

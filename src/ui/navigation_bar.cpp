@@ -17,6 +17,7 @@ struct Item {
     const char* screen;  // the key of the screen it shows
 };
 
+// Sections and items are translated where they are shown.
 constexpr Item kItems[] = {
     {QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "Kestrova 2000"),
      QT_TRANSLATE_NOOP("kestrova::ui::NavigationBar", "OverView"), IconKind::OverView, "TFOverView"},

@@ -15,15 +15,15 @@ namespace {
 
 QStringList CreditLines() {
     return {
-        QStringLiteral("Thanks to:"),
+        TFAbout::tr("Thanks to:"),
         QString(),
-        QStringLiteral("The authors of the FSUIPC module,"),
-        QStringLiteral("who opened the simulator to other programs,"),
+        TFAbout::tr("The authors of the FSUIPC module,"),
+        TFAbout::tr("who opened the simulator to other programs,"),
         QString(),
-        QStringLiteral("The authors of its conversion to the client library"),
-        QStringLiteral("through which this program talks to the simulator,"),
+        TFAbout::tr("The authors of its conversion to the client library"),
+        TFAbout::tr("through which this program talks to the simulator,"),
         QString(),
-        QStringLiteral("The staff and all pilots of Altamarinola for encouragement"),
+        TFAbout::tr("The staff and all pilots of Altamarinola for encouragement"),
     };
 }
 
@@ -39,8 +39,8 @@ TFAbout::TFAbout(QWidget* area) : Screen(QString(), area) {
     auto* icon = new QLabel(this);
     icon->setPixmap(DrawnIcon(IconKind::Application).pixmap(40, 40));
     lower->addWidget(icon);
-    lower->addWidget(new QLabel(QStringLiteral("Contact the Autor"), this), 1);
-    BAbout = new QPushButton(QStringLiteral("About"), this);
+    lower->addWidget(new QLabel(tr("Contact the Autor"), this), 1);
+    BAbout = new QPushButton(tr("About"), this);
     BAbout->setObjectName(QStringLiteral("BAbout"));
     lower->addWidget(BAbout);
     layout->addLayout(lower);

@@ -25,6 +25,7 @@
 #include "ui/altitude_chart.h"
 #include "ui/icons.h"
 #include "ui/gui_caller_thread.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/widget_kit.h"
@@ -48,14 +49,14 @@ QToolButton* PictureButton(QWidget* bar, const char* name, int x, const QString&
 }
 
 bool AskResumeInBox(QWidget* parent) {
-    return Confirm(parent, QStringLiteral("Resume Broken Connection?"), QMessageBox::Yes | QMessageBox::No,
+    return Confirm(parent, TFConnection::tr("Resume Broken Connection?"), QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::NoButton) == QMessageBox::Yes;
 }
 
 }  // namespace
 
 TFConnection::TFConnection(const ScreenServices& services, QWidget* area)
-    : Screen(ToQString(msg::kCaptionConnection), area),
+    : Screen(TranslatedMessage(msg::kCaptionConnection), area),
       ControlBar1(new QFrame(this)),
       StatusBar1(new QStatusBar(this)),
       Memo1(new QPlainTextEdit(this)),
@@ -65,11 +66,11 @@ TFConnection::TFConnection(const ScreenServices& services, QWidget* area)
     ControlBar1->setObjectName(QStringLiteral("ControlBar1"));
     ControlBar1->setFixedHeight(kBarHeight);
     ControlBar1->setFrameShape(QFrame::StyledPanel);
-    LMDSpeedButton2 = PictureButton(ControlBar1, "LMDSpeedButton2", 11, QStringLiteral("Connect to FSim"),
+    LMDSpeedButton2 = PictureButton(ControlBar1, "LMDSpeedButton2", 11, tr("Connect to FSim"),
                                     ButtonPicture::Connect);
-    LMDSpeedButton1 = PictureButton(ControlBar1, "LMDSpeedButton1", 124, QStringLiteral("View Graph "),
+    LMDSpeedButton1 = PictureButton(ControlBar1, "LMDSpeedButton1", 124, tr("View Graph "),
                                     ButtonPicture::Graph);
-    LMDSpeedButton3 = PictureButton(ControlBar1, "LMDSpeedButton3", 237, QStringLiteral("View Generated File"),
+    LMDSpeedButton3 = PictureButton(ControlBar1, "LMDSpeedButton3", 237, tr("View Generated File"),
                                     ButtonPicture::File);
     connect(LMDSpeedButton2, &QToolButton::clicked, this, &TFConnection::LMDSpeedButton2Click);
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TFConnection::LMDSpeedButton1Click);
@@ -85,7 +86,7 @@ TFConnection::TFConnection(const ScreenServices& services, QWidget* area)
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Memo1->setAccessibleName(QStringLiteral("Flight record"));
+    Memo1->setAccessibleName(tr("Flight record"));
     Memo1->hide();
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->hide();
@@ -180,11 +181,18 @@ void TFConnection::LMDSpeedButton1Click() {
     Chart1->show();
 }
 
-void TFConnection::ReportConnected(const std::string& title) { ShowTitle(title); }
+void TFConnection::ReportConnected(const std::string& title) {
+    // The simulator's name and version follow the fixed text.
+    const std::string_view fixed = msg::kStatusConnected;
+    if (title.starts_with(fixed))
+        window()->setWindowTitle(TranslatedMessage(fixed) + ToQString(std::string_view(title).substr(fixed.size())));
+    else
+        ShowTitle(title);
+}
 void TFConnection::ReportFilePrepared(const std::string& title) { ShowTitle(title); }
 void TFConnection::ReportThreadError(const std::string& title) { ShowTitle(title); }
 
-void TFConnection::ShowTitle(const std::string& title) { window()->setWindowTitle(ToQString(title)); }
+void TFConnection::ShowTitle(const std::string& title) { window()->setWindowTitle(TranslatedMessage(title)); }
 
 void TFConnection::ReapRecorder() {
     if (!recorder_ || !recorder_->Finished()) return;

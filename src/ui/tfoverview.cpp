@@ -10,7 +10,7 @@ namespace kestrova::ui {
 
 TFOverView::TFOverView(QWidget* area) : Screen(QString(), area) {}
 
-QString TFOverView::BannerText() { return QStringLiteral("A new integrated Flight Simulator log Reporter"); }
+QString TFOverView::BannerText() { return tr("A new integrated Flight Simulator log Reporter"); }
 
 void TFOverView::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "core/messages.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 
 namespace kestrova::ui {
@@ -69,7 +70,7 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& name, const QString& title
 
 QMessageBox::StandardButton Confirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) {
-    return QMessageBox::question(parent, ToQString(msg::kCaptionConfirm), text, buttons, defaultButton);
+    return QMessageBox::question(parent, TranslatedMessage(msg::kCaptionConfirm), text, buttons, defaultButton);
 }
 
 }  // namespace kestrova::ui
