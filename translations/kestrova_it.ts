@@ -233,7 +233,7 @@
     </message>
     <message>
         <source>Connection with FS</source>
-        <translation>Collegamento con FS</translation>
+        <translation>Simulatore FS</translation>
     </message>
     <message>
         <source>Connection to FS</source>
@@ -517,7 +517,7 @@
     </message>
     <message>
         <source>Save To DbFlights</source>
-        <translation>Salva nell&apos;archivio voli</translation>
+        <translation>Salva in archivio</translation>
     </message>
     <message>
         <source>Navlog file</source>
