@@ -194,6 +194,13 @@
     </message>
 </context>
 <context>
+    <name>kestrova::ui::Language</name>
+    <message>
+        <source>As the desktop</source>
+        <translation>Come il desktop</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::ui::NavigationBar</name>
     <message>
         <source>Kestrova 2000</source>
@@ -491,10 +498,6 @@
     <message>
         <source>Language</source>
         <translation>Lingua</translation>
-    </message>
-    <message>
-        <source>As the desktop</source>
-        <translation>Come il desktop</translation>
     </message>
     <message>
         <source>The language changes at the next start.</source>

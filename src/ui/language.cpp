@@ -122,6 +122,16 @@ bool InstallTranslations(const QString& language) {
     return complete;
 }
 
+QList<LanguageChoice> LanguageChoices() {
+    return {{QString(), QCoreApplication::translate("kestrova::ui::Language", "As the desktop")},
+            {QStringLiteral("en"), QStringLiteral("English")},
+            {QStringLiteral("it"), QStringLiteral("Italiano")}};
+}
+
+void StoreLanguage(const SettingsFile& settings, const QString& setting) {
+    settings.WriteSetting(kLanguageSection, kLanguageKey, setting.toStdString());
+}
+
 QString InstallStartUpLanguage(const SettingsFile& settings, const Environment& environment) {
     const QString language = ChooseLanguage(settings.ReadSetting(kLanguageSection, kLanguageKey, ""), environment);
     if (!InstallTranslations(language))

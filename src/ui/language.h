@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <QList>
 #include <QString>
 
 namespace kestrova {
@@ -17,6 +18,19 @@ namespace kestrova::ui {
 // start, like the pilot data.
 inline constexpr const char* kLanguageSection = "General";
 inline constexpr const char* kLanguageKey = "Language";
+
+// What the Pilot screen and the menu offer, in this order: the desktop's
+// language, then each language named in its own words, so that a pilot finds
+// it whatever language the program speaks now.
+struct LanguageChoice {
+    QString setting;  // the value stored in the settings file
+    QString name;
+};
+QList<LanguageChoice> LanguageChoices();
+
+// Stores the choice; it takes effect at the next start. Throws Error("Unable
+// to write to <path>").
+void StoreLanguage(const SettingsFile& settings, const QString& setting);
 
 // Reads one environment variable; empty when it is unset.
 using Environment = std::function<std::string(const char* name)>;

@@ -65,11 +65,7 @@ TFPilot::TFPilot(const ScreenServices& services, QWidget* area)
     auto* languageLabel = new QLabel(tr("Language"), this);
     CLanguage = new QComboBox(this);
     CLanguage->setObjectName(QStringLiteral("CLanguage"));
-    // Each language is named in its own words, so a pilot finds it whatever
-    // language the program speaks now.
-    CLanguage->addItem(tr("As the desktop"), QString());
-    CLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
-    CLanguage->addItem(QStringLiteral("Italiano"), QStringLiteral("it"));
+    for (const LanguageChoice& choice : LanguageChoices()) CLanguage->addItem(choice.name, choice.setting);
     languageLabel->setBuddy(CLanguage);
     LanguageNote = new QLabel(tr("The language changes at the next start."), this);
     LanguageNote->setObjectName(QStringLiteral("LanguageNote"));
@@ -107,7 +103,7 @@ void TFPilot::BSaveClick() {
 
 void TFPilot::CLanguageSelect(int index) {
     try {
-        settings_.WriteSetting(kLanguageSection, kLanguageKey, ToBytes(CLanguage->itemData(index).toString()));
+        StoreLanguage(settings_, CLanguage->itemData(index).toString());
     } catch (const Error& e) {
         ShowErrorMessage(this, e.what());
         return;
