@@ -142,33 +142,22 @@ QString InstallStartUpLanguage(const SettingsFile& settings, const Environment& 
 QString TranslatedMessage(std::string_view text) {
     for (const std::string_view pattern : msg::kTranslatable)
         if (pattern == text) return TranslatedPattern(pattern);
-    // The pattern with the longest fixed parts wins: "File %s is busy..." is
-    // not mistaken for a shorter pattern that happens to match as well.
-    std::string_view best;
-    std::vector<std::string_view> bestArguments;
-    size_t bestFixed = 0;
     std::vector<std::string_view> arguments;
     for (const std::string_view pattern : msg::kTranslatable) {
         const std::vector<std::string_view> parts = FixedParts(pattern);
         if (parts.size() < 2 || !MatchArguments(text, parts, arguments)) continue;
-        const size_t fixed = pattern.size() - 2 * (parts.size() - 1);
-        if (fixed > bestFixed) {
-            best = pattern;
-            bestArguments = arguments;
-            bestFixed = fixed;
+        QString translated = TranslatedPattern(pattern);
+        qsizetype at = 0;
+        for (const std::string_view argument : arguments) {
+            at = translated.indexOf(QLatin1String("%s"), at);
+            if (at < 0) break;
+            const QString value = ToQString(argument);
+            translated.replace(at, 2, value);
+            at += value.size();  // an argument holding "%s" stays as it is
         }
+        return translated;
     }
-    if (best.empty()) return ToQString(text);
-    QString translated = TranslatedPattern(best);
-    qsizetype at = 0;
-    for (const std::string_view argument : bestArguments) {
-        at = translated.indexOf(QLatin1String("%s"), at);
-        if (at < 0) break;
-        const QString value = ToQString(argument);
-        translated.replace(at, 2, value);
-        at += value.size();
-    }
-    return translated;
+    return ToQString(text);
 }
 
 }  // namespace kestrova::ui

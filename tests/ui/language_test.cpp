@@ -220,8 +220,9 @@ private slots:
         QTest::newRow("Latin-1 path") << QByteArray("Unable to write to /tmp/caf\xe9.INI")
                                       << QString::fromUtf8("Impossibile scrivere in /tmp/café.INI");
         QTest::newRow("quoted") << QByteArray("'12:6x' is not a valid time") << "'12:6x' non è un orario valido";
-        QTest::newRow("longer pattern wins") << QByteArray("File /f is busy: another program is using it, try again")
-                                             << "Il file /f è occupato: un altro programma lo sta usando, riprova";
+        QTest::newRow("text after the argument")
+            << QByteArray("File /f is busy: another program is using it, try again")
+            << "Il file /f è occupato: un altro programma lo sta usando, riprova";
         QTest::newRow("two arguments") << QByteArray("Line 7 is missing from /p/Report.log")
                                        << "Manca la riga 7 in /p/Report.log";
         QTest::newRow("argument holding %s") << QByteArray("Cannot create file /t/%s.txt")
