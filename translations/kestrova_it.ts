@@ -175,7 +175,7 @@
     </message>
     <message>
         <source>Checkpoint</source>
-        <translation>Punto di riporto</translation>
+        <translation>Checkpoint</translation>
     </message>
     <message>
         <source>Altitude (ft)</source>

@@ -43,14 +43,16 @@ Environment Fake(const Variables& variables) {
 }
 
 // Texts that are the same in Italian: names of products, formats and files,
-// a field of the flights table, languages named in their own words, and the
-// labels of keys as Italian keyboards print them.
+// a field of the flights table, an aviation term Italian pilots keep,
+// languages named in their own words, and the labels of keys as Italian
+// keyboards print them.
 const QSet<QString> kSameInItalian = {
     QStringLiteral("Kestrova 2000"), QStringLiteral("Altamarinola Reporter 2002  -  V1.0"),
     QStringLiteral("FlightPlanner"), QStringLiteral("WinPlannner"), QStringLiteral("Winplanner"),
     QStringLiteral("ACS-GPS"),       QStringLiteral("GPS"),         QStringLiteral("FSNAVIGATOR"),
-    QStringLiteral("FS2000-PLAN"),   QStringLiteral("ID"),          QStringLiteral("English"),
-    QStringLiteral("Italiano"),      QStringLiteral("Ins"),         QStringLiteral("Num:"),
+    QStringLiteral("FS2000-PLAN"),   QStringLiteral("ID"),          QStringLiteral("Checkpoint"),
+    QStringLiteral("English"),       QStringLiteral("Italiano"),    QStringLiteral("Ins"),
+    QStringLiteral("Num:"),
 };
 
 // Widgets whose texts are the pilot's data, not the program's: the font
