@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -21,33 +20,21 @@ std::string_view LanguageOf(std::string_view locale) { return locale.substr(0, l
 
 bool Spoken(std::string_view language) { return language == "it" || language == "en"; }
 
-// The fixed parts of a text of msg:: around its "%s" places.
-std::vector<std::string_view> FixedParts(std::string_view pattern) {
-    std::vector<std::string_view> parts;
-    for (size_t at = pattern.find("%s"); at != std::string_view::npos; at = pattern.find("%s")) {
-        parts.push_back(pattern.substr(0, at));
-        pattern.remove_prefix(at + 2);
-    }
-    parts.push_back(pattern);
-    return parts;
-}
-
-// The arguments that make the text from the pattern, or false when the text
-// was not made from it. Each argument ends at the first place the next fixed
-// part follows.
-bool MatchArguments(std::string_view text, const std::vector<std::string_view>& parts,
-                    std::vector<std::string_view>& arguments) {
-    if (!text.starts_with(parts.front())) return false;
-    size_t at = parts.front().size();
+// The arguments that make the text from the pattern's fixed parts (the
+// pieces around its "%s" places), or false when the text was not made from
+// it. Each argument ends where the next fixed part first follows.
+bool MatchArguments(QStringView text, const QStringList& parts, QList<QStringView>& arguments) {
+    if (!text.startsWith(parts.front())) return false;
+    qsizetype at = parts.front().size();
     arguments.clear();
-    for (size_t i = 1; i < parts.size(); ++i) {
+    for (qsizetype i = 1; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        const size_t next = last ? (text.size() >= at + parts[i].size() && text.ends_with(parts[i])
-                                        ? text.size() - parts[i].size()
-                                        : std::string_view::npos)
-                                 : text.find(parts[i], at);
-        if (next == std::string_view::npos) return false;
-        arguments.push_back(text.substr(at, next - at));
+        const qsizetype next = !last ? text.indexOf(parts[i], at)
+                               : text.size() >= at + parts[i].size() && text.endsWith(parts[i])
+                                   ? text.size() - parts[i].size()
+                                   : -1;
+        if (next < 0) return false;
+        arguments.push_back(text.mid(at, next - at));
         at = next + parts[i].size();
     }
     return true;
@@ -139,25 +126,26 @@ QString InstallStartUpLanguage(const SettingsFile& settings, const Environment& 
     return language;
 }
 
-QString TranslatedMessage(std::string_view text) {
+QString TranslatedMessage(const QString& text) {
     for (const std::string_view pattern : msg::kTranslatable)
-        if (pattern == text) return TranslatedPattern(pattern);
-    std::vector<std::string_view> arguments;
+        if (ToQString(pattern) == text) return TranslatedPattern(pattern);
+    QList<QStringView> arguments;
     for (const std::string_view pattern : msg::kTranslatable) {
-        const std::vector<std::string_view> parts = FixedParts(pattern);
+        const QStringList parts = ToQString(pattern).split(QLatin1String("%s"));
         if (parts.size() < 2 || !MatchArguments(text, parts, arguments)) continue;
         QString translated = TranslatedPattern(pattern);
         qsizetype at = 0;
-        for (const std::string_view argument : arguments) {
+        for (const QStringView argument : arguments) {
             at = translated.indexOf(QLatin1String("%s"), at);
             if (at < 0) break;
-            const QString value = ToQString(argument);
-            translated.replace(at, 2, value);
-            at += value.size();  // an argument holding "%s" stays as it is
+            translated.replace(at, 2, argument.toString());
+            at += argument.size();  // an argument holding "%s" stays as it is
         }
         return translated;
     }
-    return ToQString(text);
+    return text;
 }
+
+QString TranslatedMessage(std::string_view text) { return TranslatedMessage(ToQString(text)); }
 
 }  // namespace kestrova::ui

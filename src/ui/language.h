@@ -58,5 +58,7 @@ QString InstallStartUpLanguage(const SettingsFile& settings, const Environment& 
 // arguments in place of "%s", which stay as they are. Any other text is shown
 // unchanged.
 QString TranslatedMessage(std::string_view text);
+// The same for a text made in the widgets (a file name in the local encoding).
+QString TranslatedMessage(const QString& text);
 
 }  // namespace kestrova::ui

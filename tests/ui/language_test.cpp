@@ -243,6 +243,12 @@ private slots:
         QCOMPARE(TranslatedMessage(bytes), italian);
     }
 
+    void messageMadeInTheWidgetsKeepsItsCharacters() {
+        QVERIFY(InstallTranslations(QStringLiteral("it")));
+        const QString path = QString::fromUtf8("/home/pilota/Ж€/Report.log");
+        QCOMPARE(TranslatedMessage(QStringLiteral("Cannot open file ") + path), "Impossibile aprire il file " + path);
+    }
+
     // The lookup knows every library text the catalogue translates, and the
     // catalogue translates every text the lookup knows.
     void everyLibraryMessageCanBeShownInItalian() {
