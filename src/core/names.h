@@ -17,6 +17,8 @@ inline constexpr const char* kPilotId = "PilotID";
 inline constexpr const char* kPilotNumber = "PilotNum";
 inline constexpr const char* kNoPilotValue = "None";  // a pilot key never set
 inline constexpr const char* kFont = "Font";
+// The desktop program's language: "en" or "it"; empty or absent, the desktop's.
+inline constexpr const char* kLanguage = "Language";
 inline constexpr const char* kRecentFiles = "FView.MRUList";  // the log editor's list
 inline constexpr const char* kRecentFilePrefix = "H";         // its keys: H1, H2...
 

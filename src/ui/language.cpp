@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "core/messages.h"
+#include "core/names.h"
 #include "settings/settings_file.h"
 #include "ui/latin1.h"
 
@@ -116,11 +117,11 @@ QList<LanguageChoice> LanguageChoices() {
 }
 
 void StoreLanguage(const SettingsFile& settings, const QString& setting) {
-    settings.WriteSetting(kLanguageSection, kLanguageKey, setting.toStdString());
+    settings.WriteSetting(names::kGeneral, names::kLanguage, setting.toStdString());
 }
 
 QString InstallStartUpLanguage(const SettingsFile& settings, const Environment& environment) {
-    const QString language = ChooseLanguage(settings.ReadSetting(kLanguageSection, kLanguageKey, ""), environment);
+    const QString language = ChooseLanguage(settings.ReadSetting(names::kGeneral, names::kLanguage, ""), environment);
     if (!InstallTranslations(language))
         qWarning("kestrova: the %s translation is not complete on this system", qPrintable(language));
     return language;

@@ -13,12 +13,6 @@ class SettingsFile;
 
 namespace kestrova::ui {
 
-// The language the pilot chose, in the settings file: "en" or "it"; absent,
-// empty or anything else follows the desktop. It takes effect at the next
-// start, like the pilot data.
-inline constexpr const char* kLanguageSection = "General";
-inline constexpr const char* kLanguageKey = "Language";
-
 // What the Pilot screen and the menu offer, in this order: the desktop's
 // language, then each language named in its own words, so that a pilot finds
 // it whatever language the program speaks now.
@@ -28,8 +22,8 @@ struct LanguageChoice {
 };
 QList<LanguageChoice> LanguageChoices();
 
-// Stores the choice; it takes effect at the next start. Throws Error("Unable
-// to write to <path>").
+// Stores the choice as [General] Language; like the pilot data, it takes
+// effect at the next start. Throws Error("Unable to write to <path>").
 void StoreLanguage(const SettingsFile& settings, const QString& setting);
 
 // Reads one environment variable; empty when it is unset.

@@ -86,7 +86,7 @@ void TFPilot::FormShow() {
     EId->setText(ToQString(settings_.ReadSetting(kSection, names::kPilotId, names::kNoPilotValue)));
     EPilotN->setText(ToQString(settings_.ReadSetting(kSection, names::kPilotNumber, names::kNoPilotValue)));
     const int language =
-        CLanguage->findData(ToQString(settings_.ReadSetting(kLanguageSection, kLanguageKey, "")));
+        CLanguage->findData(ToQString(settings_.ReadSetting(names::kGeneral, names::kLanguage, "")));
     CLanguage->setCurrentIndex(language < 0 ? 0 : language);
 }
 
