@@ -187,6 +187,13 @@ private slots:
         QCOMPARE(DesktopLanguage(environment), expected);
     }
 
+    void processEnvironmentReadsTheVariable() {
+        qputenv("KESTROVA_LANGUAGE_TEST", "it_IT.UTF-8");
+        QCOMPARE(ProcessEnvironment("KESTROVA_LANGUAGE_TEST"), std::string("it_IT.UTF-8"));
+        qunsetenv("KESTROVA_LANGUAGE_TEST");
+        QCOMPARE(ProcessEnvironment("KESTROVA_LANGUAGE_TEST"), std::string());
+    }
+
     void settingForcesALanguage() {
         const Environment italian = Fake({{"LANG", "it_IT.UTF-8"}});
         const Environment english = Fake({{"LANG", "en_US.UTF-8"}});
