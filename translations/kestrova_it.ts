@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>ErrorAdvice</name>
+    <message>
+        <source>Start the simulator with FSUIPC, FlightGear with the Kestrova add-on, or kestrova-sim, then press Connect again.</source>
+        <translation>Avvia il simulatore con FSUIPC, FlightGear con l&apos;add-on di Kestrova o kestrova-sim, poi premi di nuovo Connetti.</translation>
+    </message>
+    <message>
+        <source>End the recording with the end hot key in the simulator, then connect again.</source>
+        <translation>Termina la registrazione con il tasto di fine nel simulatore, poi connettiti di nuovo.</translation>
+    </message>
+    <message>
+        <source>Load the planner&apos;s navlog in Open Flight and choose the planner that made it.</source>
+        <translation>Carica il navlog del planner in Apri volo e scegli il planner che l&apos;ha prodotto.</translation>
+    </message>
+    <message>
+        <source>Open the log prepared for this flight, or record one waypoint for each checkpoint of the log.</source>
+        <translation>Apri il log preparato per questo volo, o registra un waypoint per ogni checkpoint del log.</translation>
+    </message>
+    <message>
+        <source>Check that the plan file was made by the planner chosen under From.</source>
+        <translation>Controlla che il file del piano sia stato prodotto dal planner scelto in Da.</translation>
+    </message>
+    <message>
+        <source>Check that a mail program is installed and set as the desktop&apos;s mail program (xdg-email must find it); the reason is on standard error.</source>
+        <translation>Controlla che un programma di posta sia installato e impostato come programma di posta del desktop (xdg-email deve trovarlo); il motivo è nello standard error.</translation>
+    </message>
+    <message>
+        <source>Voli.cds could not be read at start: move it aside or restore a copy from backups/, then start Kestrova again.</source>
+        <translation>Non è stato possibile leggere Voli.cds all&apos;avvio: spostalo altrove o ripristina una copia da backups/, poi riavvia Kestrova.</translation>
+    </message>
+    <message>
+        <source>Check that the file exists and that you may read it.</source>
+        <translation>Controlla che il file esista e che tu possa leggerlo.</translation>
+    </message>
+    <message>
+        <source>Check that the folder exists, that you may write to it and that the disk is not full.</source>
+        <translation>Controlla che la cartella esista, che tu possa scriverci e che il disco non sia pieno.</translation>
+    </message>
+</context>
+<context>
     <name>FlightType</name>
     <message>
         <source>Business</source>
@@ -168,6 +207,65 @@
     </message>
 </context>
 <context>
+    <name>kestrova</name>
+    <message>
+        <source>usage: kestrova [--settings INIFILE] [--workdir DIR] [--desktop] [FILE...]
+       kestrova --help | --version
+
+FILE: a plan (*.fpf FlightPlanner, *.flt WinPlanner) opens in Convert Flight, ready
+to convert; a navlog text (*.txt, *.pln) in Open Flight; any other file (Report.log)
+in Review Flight. When Kestrova runs already, the files go to the running window.
+
+The data files (Report.log, FS98.log, Voli.cds) are those of the working folder:
+--workdir DIR when given; else, with --desktop (as the desktop menu starts it),
+$XDG_DATA_HOME/kestrova (~/.local/share/kestrova), made on first use; else the
+current directory.
+The settings file is --settings INIFILE, else Kestrova.INI beside the executable when it
+stands there or that folder is writable, else $XDG_CONFIG_HOME/kestrova/Kestrova.INI
+(~/.config/kestrova/Kestrova.INI by default).
+</source>
+        <translation>uso: kestrova [--settings FILEINI] [--workdir CARTELLA] [--desktop] [FILE...]
+     kestrova --help | --version
+
+FILE: un piano (*.fpf FlightPlanner, *.flt WinPlanner) si apre in Converti volo, pronto
+da convertire; un testo di navlog (*.txt, *.pln) in Apri volo; ogni altro file (Report.log)
+in Rivedi volo. Se Kestrova è già in esecuzione, i file vanno alla finestra aperta.
+
+I file dei dati (Report.log, FS98.log, Voli.cds) sono quelli della cartella di lavoro:
+--workdir CARTELLA se indicata; altrimenti, con --desktop (come lo avvia il menu del
+desktop), $XDG_DATA_HOME/kestrova (~/.local/share/kestrova), creata al primo uso;
+altrimenti la cartella corrente.
+Il file delle impostazioni è --settings FILEINI, altrimenti Kestrova.INI accanto
+all&apos;eseguibile se c&apos;è o se quella cartella è scrivibile, altrimenti
+$XDG_CONFIG_HOME/kestrova/Kestrova.INI (~/.config/kestrova/Kestrova.INI di norma).
+</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 richiede un valore</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>opzione sconosciuta &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>The working folder %1 does not exist.</source>
+        <translation>La cartella di lavoro %1 non esiste.</translation>
+    </message>
+    <message>
+        <source>Neither XDG_DATA_HOME nor HOME names a folder.</source>
+        <translation>Né XDG_DATA_HOME né HOME indicano una cartella.</translation>
+    </message>
+    <message>
+        <source>Cannot create the flights folder %1.</source>
+        <translation>Impossibile creare la cartella dei voli %1.</translation>
+    </message>
+    <message>
+        <source>Cannot enter the folder %1.</source>
+        <translation>Impossibile entrare nella cartella %1.</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::ui::AltitudeChart</name>
     <message>
         <source>Altitudes</source>
@@ -315,6 +413,10 @@
         <source>Flight record</source>
         <translation>Registrazione del volo</translation>
     </message>
+    <message>
+        <source>Recording: press the waypoint hot key at each checkpoint, the end hot key at the end</source>
+        <translation>Registrazione in corso: premi il tasto rapido del waypoint a ogni checkpoint e il tasto di fine alla fine</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::ui::TFConvert</name>
@@ -349,6 +451,14 @@
     <message>
         <source>Plan and route view</source>
         <translation>Vista del piano e della rotta</translation>
+    </message>
+    <message>
+        <source>Converted to %1</source>
+        <translation>Convertito in %1</translation>
+    </message>
+    <message>
+        <source>%1 written</source>
+        <translation>%1 scritto</translation>
     </message>
 </context>
 <context>
@@ -469,6 +579,124 @@
         <source>Delete record?</source>
         <translation>Eliminare il record?</translation>
     </message>
+    <message numerus="yes">
+        <source>%n flight(s) exported to %1</source>
+        <translation>
+            <numerusform>%n volo esportato in %1</numerusform>
+            <numerusform>%n voli esportati in %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Report.log written</source>
+        <translation>Report.log scritto</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ui::TFMain</name>
+    <message>
+        <source>Flights folder: %1</source>
+        <translation>Cartella dei voli: %1</translation>
+    </message>
+    <message>
+        <source>Report.log, FS98.log and Voli.cds are kept in this folder</source>
+        <translation>Report.log, FS98.log e Voli.cds stanno in questa cartella</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Open &amp;Navlog...</source>
+        <translation>Apri &amp;navlog...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+O</source>
+        <translation>Ctrl+Shift+O</translation>
+    </message>
+    <message>
+        <source>&amp;Open Log...</source>
+        <translation>&amp;Apri log...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Plan to Convert...</source>
+        <translation>Apri &amp;piano da convertire...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+P</source>
+        <translation>Ctrl+Shift+P</translation>
+    </message>
+    <message>
+        <source>&amp;Save Log</source>
+        <translation>&amp;Salva log</translation>
+    </message>
+    <message>
+        <source>Save Log &amp;As...</source>
+        <translation>Salva log &amp;con nome...</translation>
+    </message>
+    <message>
+        <source>&amp;Export Flights...</source>
+        <translation>&amp;Esporta voli...</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Esci</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Visualizza</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Lingua</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aiuto</translation>
+    </message>
+    <message>
+        <source>Kestrova &amp;Manual</source>
+        <translation>&amp;Manuale di Kestrova</translation>
+    </message>
+    <message>
+        <source>&amp;About Kestrova 2000</source>
+        <translation>&amp;Informazioni su Kestrova 2000</translation>
+    </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation>Informazioni su &amp;Qt</translation>
+    </message>
+    <message>
+        <source>The language changes at the next start.</source>
+        <translation>La lingua cambia al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>The manual is not installed here: see &quot;man kestrova&quot; or README.md in the sources.</source>
+        <translation>Il manuale non è installato qui: vedi &quot;man kestrova&quot; o README.md nei sorgenti.</translation>
+    </message>
+    <message>
+        <source>No program opens %1: install a text viewer, or see &quot;man kestrova&quot;.</source>
+        <translation>Nessun programma apre %1: installa un visualizzatore di testo, o vedi &quot;man kestrova&quot;.</translation>
+    </message>
+    <message>
+        <source>Manual opened: %1</source>
+        <translation>Manuale aperto: %1</translation>
+    </message>
+    <message>
+        <source>%1 ready to convert</source>
+        <translation>%1 pronto da convertire</translation>
+    </message>
+    <message>
+        <source>%1 loaded: choose its planner and press Prepare Log</source>
+        <translation>%1 caricato: scegli il suo planner e premi Prepara il log</translation>
+    </message>
+    <message>
+        <source>%1 opened</source>
+        <translation>%1 aperto</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::ui::TFOverView</name>
@@ -502,6 +730,10 @@
     <message>
         <source>The language changes at the next start.</source>
         <translation>La lingua cambia al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>Pilot information saved: new logs carry it from the next start</source>
+        <translation>Dati del pilota salvati: i nuovi log li riporteranno dal prossimo avvio</translation>
     </message>
 </context>
 <context>
@@ -541,6 +773,14 @@
     <message>
         <source>Navigation log</source>
         <translation>Log di navigazione</translation>
+    </message>
+    <message>
+        <source>Report.log written; flight %1 stored</source>
+        <translation>Report.log scritto; volo %1 archiviato</translation>
+    </message>
+    <message>
+        <source>Report.log written</source>
+        <translation>Report.log scritto</translation>
     </message>
 </context>
 <context>
@@ -656,6 +896,18 @@
     <message>
         <source>Scroll Lock off</source>
         <translation>Bloc Scorr disattivo</translation>
+    </message>
+    <message>
+        <source>%1 saved</source>
+        <translation>%1 salvato</translation>
+    </message>
+    <message>
+        <source>Log updated from FS98.log: save it to keep the changes</source>
+        <translation>Log aggiornato da FS98.log: salvalo per conservare le modifiche</translation>
+    </message>
+    <message>
+        <source>Log handed to the mail program</source>
+        <translation>Log passato al programma di posta</translation>
     </message>
 </context>
 </TS>

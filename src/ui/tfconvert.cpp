@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "ui/icons.h"
 #include "ui/dialog_folders.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/widget_kit.h"
@@ -32,7 +33,8 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr const char* kBrowseFilter = "All files (*.*)|*.*|FlightPlanner(*.fpf)|*.fpf|WinPlanner(*.*)|*.flt";
+constexpr const char* kBrowseFilter =
+    QT_TRANSLATE_NOOP("kestrova::ui::TFConvert", "All files (*.*)|*.*|FlightPlanner(*.fpf)|*.fpf|WinPlanner(*.*)|*.flt");
 constexpr const char* kSaveFilter = "ACS-GPS|*.prg|GPS|*.txt|FSNavigator|*.fsn|FS2000|*.pln";
 
 // "Name|mask|Name|mask" as Qt name filters. Qt takes the mask from the last
@@ -66,13 +68,13 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
 }  // namespace
 
 TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
-    : Screen(ToQString(msg::kCaptionConversionBlock), area),
+    : Screen(TranslatedMessage(msg::kCaptionConversionBlock), area),
       workingDirectory_(services.workingDirectory),
       settings_(services.settings) {
     openDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptOpen); };
     saveDialog = [this](const FileDialogRequest& r) { return RunFileDialog(this, r, QFileDialog::AcceptSave); };
 
-    LMDSimpleLabel1 = new QLabel(QStringLiteral("Load Plan to convert"), this);
+    LMDSimpleLabel1 = new QLabel(tr("Load Plan to convert"), this);
     LMDSimpleLabel1->setObjectName(QStringLiteral("LMDSimpleLabel1"));
     FEdit = new QLineEdit(this);
     FEdit->setObjectName(QStringLiteral("FEdit"));
@@ -80,23 +82,23 @@ TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
     FEditBrowse = new QToolButton(this);
     FEditBrowse->setObjectName(QStringLiteral("FEditBrowse"));
     FEditBrowse->setText(QStringLiteral("..."));
-    FEditBrowse->setToolTip(QStringLiteral("Browse"));
-    FEditBrowse->setAccessibleName(QStringLiteral("Browse"));
-    LMDSpeedButton2 = IconButton(this, QStringLiteral("LMDSpeedButton2"), QStringLiteral("View File"),
+    FEditBrowse->setToolTip(tr("Browse"));
+    FEditBrowse->setAccessibleName(tr("Browse"));
+    LMDSpeedButton2 = IconButton(this, QStringLiteral("LMDSpeedButton2"), tr("View File"),
                                  QStyle::SP_FileDialogContentsView, QSize(24, 24));
 
     fromItems_ = new QButtonGroup(this);
-    FromRadio = RadioGroup(this, QStringLiteral("FromRadio"), QStringLiteral("From"),
+    FromRadio = RadioGroup(this, QStringLiteral("FromRadio"), tr("From"),
                            {QStringLiteral("FlightPlanner"), QStringLiteral("Winplanner")}, fromItems_);
     toItems_ = new QButtonGroup(this);
-    ToRadio = RadioGroup(this, QStringLiteral("ToRadio"), QStringLiteral("To"),
+    ToRadio = RadioGroup(this, QStringLiteral("ToRadio"), tr("To"),
                          {QStringLiteral("ACS-GPS"), QStringLiteral("GPS"), QStringLiteral("FSNAVIGATOR"),
                           QStringLiteral("FS2000-PLAN")},
                          toItems_);
 
     LMDSpeedButton1 = new QToolButton(this);
     LMDSpeedButton1->setObjectName(QStringLiteral("LMDSpeedButton1"));
-    LMDSpeedButton1->setText(QStringLiteral("Convert"));
+    LMDSpeedButton1->setText(tr("Convert"));
     LMDSpeedButton1->setIcon(DrawnIcon(IconKind::ConvertFlight));
     LMDSpeedButton1->setIconSize(QSize(32, 32));
     LMDSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -104,7 +106,7 @@ TFConvert::TFConvert(const ScreenServices& services, QWidget* area)
 
     LMDMemo1 = new QPlainTextEdit(this);
     LMDMemo1->setObjectName(QStringLiteral("LMDMemo1"));
-    LMDMemo1->setAccessibleName(QStringLiteral("Plan and route view"));
+    LMDMemo1->setAccessibleName(tr("Plan and route view"));
     LMDMemo1->setReadOnly(true);
     LMDMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     LMDMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -155,7 +157,7 @@ void TFConvert::FEditBrowseClick() {
     // dialog's name, even when the pilot then cancels.
     const QString typed = FEdit->text();
     if (!typed.isEmpty() && QFileInfo(typed).isFile()) browseFileName_ = typed;
-    const QStringList filters = NameFilters(QString::fromLatin1(kBrowseFilter));
+    const QStringList filters = NameFilters(tr(kBrowseFilter));
     const FileDialogRequest request{QStringLiteral("FEdit"), browseDirectory_, filters,
                                     filters.value(browseFilterIndex_ - 1), QString(), browseFileName_};
     const QString picked = openDialog(request);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,6 +32,7 @@
 #include "settings/settings_file.h"
 #include "ui/flights_model.h"
 #include "ui/dialog_folders.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/tdm.h"
@@ -46,11 +48,16 @@ struct NavigatorEntry {
 };
 
 constexpr NavigatorEntry kNavigator[] = {
-    {QStyle::SP_MediaSkipBackward, "First record"}, {QStyle::SP_MediaSeekBackward, "Prior record"},
-    {QStyle::SP_MediaSeekForward, "Next record"},   {QStyle::SP_MediaSkipForward, "Last record"},
-    {QStyle::SP_FileDialogNewFolder, "Insert record"}, {QStyle::SP_TrashIcon, "Delete record"},
-    {QStyle::SP_FileDialogDetailedView, "Edit record"}, {QStyle::SP_DialogApplyButton, "Post edit"},
-    {QStyle::SP_DialogCancelButton, "Cancel edit"}, {QStyle::SP_FileDialogContentsView, "Search"},
+    {QStyle::SP_MediaSkipBackward, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "First record")},
+    {QStyle::SP_MediaSeekBackward, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Prior record")},
+    {QStyle::SP_MediaSeekForward, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Next record")},
+    {QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Last record")},
+    {QStyle::SP_FileDialogNewFolder, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Insert record")},
+    {QStyle::SP_TrashIcon, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Delete record")},
+    {QStyle::SP_FileDialogDetailedView, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Edit record")},
+    {QStyle::SP_DialogApplyButton, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Post edit")},
+    {QStyle::SP_DialogCancelButton, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Cancel edit")},
+    {QStyle::SP_FileDialogContentsView, QT_TRANSLATE_NOOP("kestrova::ui::TFDBVoli", "Search")},
 };
 
 // Sizes the grid's columns to their content at any font size and scale: ID
@@ -150,7 +157,7 @@ QGroupBox* CompactRadioGroup(const QString& title, const QString& name, const QS
 }  // namespace
 
 TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
-    : Screen(ToQString(msg::kCaptionDbFlights), area),
+    : Screen(TranslatedMessage(msg::kCaptionDbFlights), area),
       dm_(services.dm),
       settings_(services.settings),
       workingDirectory_(services.workingDirectory),
@@ -161,8 +168,8 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     confirmDelete = AskDelete;
     resolveConflict = AskConflict;
     chooseExportFile = [](QWidget* parent, const QString& folder) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Export flights"), folder + "/flights.csv",
-                                            QStringLiteral("CSV files (*.csv)"));
+        return QFileDialog::getSaveFileName(parent, tr("Export flights"), folder + "/flights.csv",
+                                            tr("CSV files (*.csv)"));
     };
 
     auto* layout = new QVBoxLayout(this);
@@ -177,20 +184,20 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     nav->setSpacing(1);
     for (int i = 0; i < NavButtonCount; ++i) {
         QToolButton* button =
-            IconButton(LMDDBNavigator1, QString(), QString::fromLatin1(kNavigator[i].hint), kNavigator[i].icon);
+            IconButton(LMDDBNavigator1, QString(), tr(kNavigator[i].hint), kNavigator[i].icon);
         button->setAutoRaise(true);
         nav->addWidget(button);
         NavButtons[static_cast<size_t>(i)] = button;
         connect(button, &QToolButton::clicked, this, [this, i] { LMDDBNavigator1NavBtnClick(i); });
     }
     top->addWidget(LMDDBNavigator1);
-    LMDSpeedButton2 = IconButton(this, QStringLiteral("LMDSpeedButton2"), QStringLiteral("Save To Report.log"),
+    LMDSpeedButton2 = IconButton(this, QStringLiteral("LMDSpeedButton2"), tr("Save To Report.log"),
                                  QStyle::SP_DialogSaveButton);
     LMDSpeedButton2->setAutoRaise(true);
     ExportButton = new QToolButton(this);
     ExportButton->setObjectName(QStringLiteral("ExportButton"));
-    ExportButton->setText(QStringLiteral("Export..."));
-    ExportButton->setToolTip(QStringLiteral("Export the flights shown as CSV"));
+    ExportButton->setText(tr("Export..."));
+    ExportButton->setToolTip(tr("Export the flights shown as CSV"));
     ExportButton->setAutoRaise(true);
     top->addSpacing(12);
     top->addWidget(LMDSpeedButton2);
@@ -205,7 +212,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
     auto* middle = new QHBoxLayout;
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAccessibleName(QStringLiteral("Flights"));
+    DBGrid1->setAccessibleName(tr("Flights"));
     DBGrid1->setModel(model_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -221,17 +228,18 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
 
     auto* side = new QVBoxLayout;
     // "All" first, then each type: a button's id less one is its type.
-    QStringList types{QStringLiteral("All")};
-    for (const FlightType& type : kFlightTypes) types << ToQString(type.name);
-    RadioGroup1 = CompactRadioGroup(QStringLiteral("Type of flight"), QStringLiteral("RadioGroup1"), types,
+    QStringList types{tr("All")};
+    for (const FlightType& type : kFlightTypes)
+        types << QCoreApplication::translate("FlightType", std::string(type.name).c_str());
+    RadioGroup1 = CompactRadioGroup(tr("Type of flight"), QStringLiteral("RadioGroup1"), types,
                                     typeGroup_, this);
-    ROrder = CompactRadioGroup(QStringLiteral("Order"), QStringLiteral("ROrder"),
-                               {QStringLiteral("ID"), QStringLiteral("Description")}, orderGroup_, this);
+    ROrder = CompactRadioGroup(tr("Order"), QStringLiteral("ROrder"),
+                               {QStringLiteral("ID"), tr("Description")}, orderGroup_, this);
     auto* groups = new QHBoxLayout;
     groups->addWidget(RadioGroup1);
     auto* orderAndFind = new QVBoxLayout;
     orderAndFind->addWidget(ROrder);
-    auto* findLabel = new QLabel(QStringLiteral("Quick Find"), this);
+    auto* findLabel = new QLabel(tr("Quick Find"), this);
     Testo = new QLineEdit(this);
     Testo->setObjectName(QStringLiteral("Testo"));
     findLabel->setBuddy(Testo);
@@ -246,7 +254,7 @@ TFDBVoli::TFDBVoli(const ScreenServices& services, QWidget* area)
 
     MemoVoli = new QPlainTextEdit(this);
     MemoVoli->setObjectName(QStringLiteral("MemoVoli"));
-    MemoVoli->setAccessibleName(QStringLiteral("Navigation log"));
+    MemoVoli->setAccessibleName(tr("Navigation log"));
     QFont courier = FixedFont();
     courier.setPointSize(9);
     MemoVoli->setFont(courier);
@@ -401,15 +409,15 @@ void TFDBVoli::ShowRecord() {
 void TFDBVoli::ShowStatus(int row) {
     FlightsTable& table = Table();
     if (!table.IsOpen()) {
-        St->setText(QStringLiteral("Flight: closed"));
+        St->setText(tr("Flight: closed"));
         return;
     }
     const QString position =
-        row < 0 ? QStringLiteral("no record") : QStringLiteral("record %1 of %2").arg(row + 1).arg(model_->StoredRows());
+        row < 0 ? tr("no record") : tr("record %1 of %2").arg(row + 1).arg(model_->StoredRows());
     switch (table.State()) {
-        case FlightsState::Browse: St->setText(QStringLiteral("Flight: browse, ") + position); break;
-        case FlightsState::Edit: St->setText(QStringLiteral("Flight: edit, ") + position); break;
-        case FlightsState::Insert: St->setText(QStringLiteral("Flight: insert")); break;
+        case FlightsState::Browse: St->setText(tr("Flight: browse, ") + position); break;
+        case FlightsState::Edit: St->setText(tr("Flight: edit, ") + position); break;
+        case FlightsState::Insert: St->setText(tr("Flight: insert")); break;
     }
 }
 
@@ -497,7 +505,7 @@ void TFDBVoli::LMDDBNavigator1NavBtnClick(int button) {
         case NavDelete:
             Act(true, [&] {
                 if (table.State() == FlightsState::Browse && !table.Current()) return;
-                if (confirmDelete(this, QStringLiteral("Delete record?"))) table.Delete();
+                if (confirmDelete(this, tr("Delete record?"))) table.Delete();
             });
             break;
         case NavEdit: Act(false, [&] { table.Edit(); }); break;

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -28,8 +29,10 @@
 
 #include "core/error.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "platform/platform.h"
 #include "ui/icons.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
 #include "ui/navigation_bar.h"
@@ -199,6 +202,8 @@ void TFMain::BuildMenus() {
         AddAction(view, QStringLiteral("actionShow") + key, text, QKeySequence(QStringLiteral("Ctrl+%1").arg(number++)),
                   [this, key] { ShowScreen(key); });
     }
+    view->addSeparator();
+    BuildLanguageMenu(view->addMenu(tr("&Language")));
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     AddAction(help, QStringLiteral("actionManual"), tr("Kestrova &Manual"),
@@ -210,6 +215,37 @@ void TFMain::BuildMenus() {
     QAction* aboutQt = AddAction(help, QStringLiteral("actionAboutQt"), tr("About &Qt"), QKeySequence(),
                                  [this] { QApplication::aboutQt(); });
     aboutQt->setMenuRole(QAction::AboutQtRole);
+}
+
+void TFMain::BuildLanguageMenu(QMenu* menu) {
+    menu->setObjectName(QStringLiteral("menuLanguage"));
+    auto* choices = new QActionGroup(menu);
+    for (const LanguageChoice& choice : LanguageChoices()) {
+        QAction* action = menu->addAction(choice.name);
+        action->setObjectName(QStringLiteral("actionLanguage") + choice.setting);
+        action->setData(choice.setting);
+        action->setCheckable(true);
+        choices->addAction(action);
+        const QString setting = choice.setting;
+        connect(action, &QAction::triggered, this, [this, setting] {
+            try {
+                StoreLanguage(settings_, setting);
+            } catch (const Error& e) {
+                ShowErrorMessage(this, e.what());
+                return;
+            }
+            ShowStatus(tr("The language changes at the next start."));
+        });
+    }
+    // The stored choice is marked each time the menu opens: the Pilot screen
+    // may have changed it. A value the program does not know is the desktop's.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const QString stored = ToQString(settings_.ReadSetting(names::kGeneral, names::kLanguage, ""));
+        QAction* chosen = menu->actions().value(0);
+        for (QAction* action : menu->actions())
+            if (action->data().toString() == stored) chosen = action;
+        chosen->setChecked(true);
+    });
 }
 
 QString TFMain::InstalledManual() {

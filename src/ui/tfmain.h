@@ -93,6 +93,8 @@ private:
     void FormCreate();
     void AfterFirstPaint();
     void BuildMenus();
+    // The language for the next start, as on the Pilot screen.
+    void BuildLanguageMenu(QMenu* menu);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys,
                        const std::function<void()>& run);
     void OpenFile(const QString& path);

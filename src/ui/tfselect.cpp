@@ -21,6 +21,7 @@
 #include "navlog/layout.h"
 #include "platform/platform.h"
 #include "ui/dialog_folders.h"
+#include "ui/language.h"
 #include "settings/settings_file.h"
 #include "ui/latin1.h"
 #include "ui/message_box.h"
@@ -51,36 +52,36 @@ std::optional<QString> RealInputBox(QWidget* parent, const QString& caption, con
 }  // namespace
 
 QStringList TFSelect::DialogFilters() {
-    return {QStringLiteral("Text Files (*.txt)"), QStringLiteral("Planner (*.pln)")};
+    return {tr("Text Files (*.txt)"), tr("Planner (*.pln)")};
 }
 
 TFSelect::TFSelect(const ScreenServices& services, QWidget* area)
-    : Screen(ToQString(msg::kCaptionSelectPlan), area), services_(services), browse_(RealBrowse),
+    : Screen(TranslatedMessage(msg::kCaptionSelectPlan), area), services_(services), browse_(RealBrowse),
       inputBox_(RealInputBox) {
     LMDRADIOItems = new QButtonGroup(this);
     // Two columns, FlightPlanner checked.
-    LMDRADIO = RadioGroup(this, QStringLiteral("LMDRADIO"), QStringLiteral("Planner"),
+    LMDRADIO = RadioGroup(this, QStringLiteral("LMDRADIO"), tr("Planner"),
                           {QStringLiteral("FlightPlanner"), QStringLiteral("WinPlannner")}, LMDRADIOItems, 2);
     // The planner names stay whole; the file field gives way instead.
     LMDRADIO->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    CheckDb = new QCheckBox(QStringLiteral("Save To DbFlights"), this);
+    CheckDb = new QCheckBox(tr("Save To DbFlights"), this);
     CheckDb->setObjectName(QStringLiteral("CheckDb"));
 
     FileOpen = new QLineEdit(this);
     FileOpen->setObjectName(QStringLiteral("FileOpen"));
-    FileOpen->setAccessibleName(QStringLiteral("Navlog file"));
+    FileOpen->setAccessibleName(tr("Navlog file"));
     FileOpen->setMinimumWidth(120);
-    FileOpenBrowse = IconButton(this, QStringLiteral("FileOpenBrowse"), QStringLiteral("Browse"),
+    FileOpenBrowse = IconButton(this, QStringLiteral("FileOpenBrowse"), tr("Browse"),
                                 QStyle::SP_DirOpenIcon, QSize(24, 24));
-    LMDButton1 = IconButton(this, QStringLiteral("LMDButton1"), QStringLiteral("Search File"),
+    LMDButton1 = IconButton(this, QStringLiteral("LMDButton1"), tr("Search File"),
                             QStyle::SP_FileDialogContentsView, QSize(24, 24));
-    LMDSpeedButton1 = IconButton(this, QStringLiteral("LMDSpeedButton1"), QStringLiteral("Prepare Log"),
+    LMDSpeedButton1 = IconButton(this, QStringLiteral("LMDSpeedButton1"), tr("Prepare Log"),
                                  QStyle::SP_DialogApplyButton, QSize(24, 24));
 
     s = new QPlainTextEdit(this);
     s->setObjectName(QStringLiteral("s"));
-    s->setAccessibleName(QStringLiteral("Navigation log"));
+    s->setAccessibleName(tr("Navigation log"));
     s->setLineWrapMode(QPlainTextEdit::NoWrap);
     s->setFont(FixedFont());
     Memo = new QPlainTextEdit(this);
@@ -196,8 +197,8 @@ void TFSelect::LMDSpeedButton1Click() {
 }
 
 std::string TFSelect::AskFlightId() {
-    const std::optional<QString> answer = inputBox_(this, ToQString(msg::kCaptionInsertFlightId),
-                                                    ToQString(msg::kPromptFlightId), ToQString(msg::kPresetFlightId));
+    const std::optional<QString> answer = inputBox_(this, TranslatedMessage(msg::kCaptionInsertFlightId),
+                                                    TranslatedMessage(msg::kPromptFlightId), ToQString(msg::kPresetFlightId));
     // A cancelled box keeps the preset as the ID.
     return answer ? ToBytes(*answer) : std::string(msg::kPresetFlightId);
 }

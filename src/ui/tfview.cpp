@@ -34,6 +34,7 @@
 #include "review/log_save.h"
 #include "review/log_update.h"
 #include "ui/dialog_folders.h"
+#include "ui/language.h"
 #include "ui/latin1.h"
 #include "ui/lock_keys.h"
 #include "ui/message_box.h"
@@ -50,8 +51,8 @@ constexpr const char* kMruSection = names::kRecentFiles;
 constexpr const char* kMruPrefix = names::kRecentFilePrefix;
 constexpr int kDefaultFontSize = 10;
 constexpr int kRecentFontCount = 5;
-const QString kOpenFilter = QStringLiteral(
-    "Text Files (*.txt);;ACS-GPS (*.prg);;Report log (*.log);;FS2000 plan (*.pln);;All Files (*.*)");
+constexpr const char* kOpenFilter = QT_TRANSLATE_NOOP(
+    "kestrova::ui::TFView", "Text Files (*.txt);;ACS-GPS (*.prg);;Report log (*.log);;FS2000 plan (*.pln);;All Files (*.*)");
 
 // Each font name drawn in its own face, with the sample "Abc" beside it.
 class FontNameDelegate : public QStyledItemDelegate {
@@ -117,7 +118,7 @@ TFView::TFView(const ScreenServices& services, QWidget* area)
 
     LMDMemo1 = new QPlainTextEdit(this);
     LMDMemo1->setObjectName(QStringLiteral("LMDMemo1"));
-    LMDMemo1->setAccessibleName(QStringLiteral("Log text"));
+    LMDMemo1->setAccessibleName(tr("Log text"));
     LMDMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     LMDMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LMDMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -128,7 +129,7 @@ TFView::TFView(const ScreenServices& services, QWidget* area)
     layout->addWidget(LMDStatusBar1);
 
     chooseOpenFile = [this](const QString& startDirectory) {
-        QFileDialog dialog(this, QString(), startDirectory, kOpenFilter);
+        QFileDialog dialog(this, QString(), startDirectory, tr(kOpenFilter));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.selectFile(QStringLiteral("*.txt"));
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
@@ -138,11 +139,11 @@ TFView::TFView(const ScreenServices& services, QWidget* area)
         return QFileDialog::getSaveFileName(this, QString(), currentFile);
     };
     askSaveChanges = [this] {
-        return Confirm(this, ToQString(msg::kSaveChanges),
+        return Confirm(this, TranslatedMessage(msg::kSaveChanges),
                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     };
     confirmClearList = [this] {
-        return Confirm(this, ToQString(msg::kClearRecentFiles), QMessageBox::Yes | QMessageBox::No,
+        return Confirm(this, TranslatedMessage(msg::kClearRecentFiles), QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::No) == QMessageBox::Yes;
     };
     askReload = [this](const QString& file, bool modified) {
@@ -180,7 +181,7 @@ TFView::~TFView() {
 
 void TFView::BuildToolBar(QHBoxLayout* bar) {
     const QSize iconSize(22, 22);
-    open = IconButton(this, QStringLiteral("open"), QStringLiteral("Open file"), QStyle::SP_DialogOpenButton, iconSize);
+    open = IconButton(this, QStringLiteral("open"), tr("Open file"), QStyle::SP_DialogOpenButton, iconSize);
     mruMenu = new QMenu(open);
     mruMenu->setObjectName(QStringLiteral("mru"));
     mruMenu->setToolTipsVisible(true);
@@ -188,29 +189,29 @@ void TFView::BuildToolBar(QHBoxLayout* bar) {
     open->setPopupMode(QToolButton::MenuButtonPopup);
     connect(mruMenu, &QMenu::aboutToShow, this, &TFView::FillMruMenu);
     FillMruMenu();
-    Nuovo = IconButton(this, QStringLiteral("Nuovo"), QStringLiteral("New file"), QStyle::SP_FileIcon, iconSize);
+    Nuovo = IconButton(this, QStringLiteral("Nuovo"), tr("New file"), QStyle::SP_FileIcon, iconSize);
     LMDSpeedButton6 =
-        IconButton(this, QStringLiteral("LMDSpeedButton6"), QStringLiteral("Save"), QStyle::SP_DialogSaveButton, iconSize);
+        IconButton(this, QStringLiteral("LMDSpeedButton6"), tr("Save"), QStyle::SP_DialogSaveButton, iconSize);
     LMDSpeedButton2 =
-        IconButton(this, QStringLiteral("LMDSpeedButton2"), QStringLiteral("Send Log"), QStyle::SP_ArrowForward, iconSize);
+        IconButton(this, QStringLiteral("LMDSpeedButton2"), tr("Send Log"), QStyle::SP_ArrowForward, iconSize);
 
-    auto* fontLabel = new QLabel(QStringLiteral("Font:"), this);
+    auto* fontLabel = new QLabel(tr("Font:"), this);
     fc = new QComboBox(this);
     fc->setObjectName(QStringLiteral("fc"));
-    fc->setToolTip(QStringLiteral("Select Font"));
+    fc->setToolTip(tr("Select Font"));
     fc->setItemDelegate(new FontNameDelegate(fc));
     fc->setMinimumContentsLength(14);
     fc->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     fontLabel->setBuddy(fc);
-    auto* sizeLabel = new QLabel(QStringLiteral("FontSize:"), this);
+    auto* sizeLabel = new QLabel(tr("FontSize:"), this);
     fcs = new QComboBox(this);
     fcs->setObjectName(QStringLiteral("fcs"));
-    fcs->setToolTip(QStringLiteral("Select Fontsize"));
+    fcs->setToolTip(tr("Select Fontsize"));
     sizeLabel->setBuddy(fcs);
 
-    LMDSpeedButton1 = IconButton(this, QStringLiteral("LMDSpeedButton1"), QStringLiteral("Update Log"),
+    LMDSpeedButton1 = IconButton(this, QStringLiteral("LMDSpeedButton1"), tr("Update Log"),
                                  QStyle::SP_BrowserReload, iconSize);
-    LMDSpeedButton1->setText(QStringLiteral("Update Log"));
+    LMDSpeedButton1->setText(tr("Update Log"));
     LMDSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     for (QToolButton* b : {open, Nuovo, LMDSpeedButton6, LMDSpeedButton2, LMDSpeedButton1}) b->setAutoRaise(true);
@@ -243,10 +244,11 @@ void TFView::BuildStatusBar() {
     const struct {
         int width;
         const char* text;
-    } layout[8] = {{90, "Char:Length"}, {70, "Row:Rows"}, {60, "Column"}, {55, "Num:"},
-                   {55, "Caps:"},       {55, "Scroll:"},  {0, "Ins"},     {0, ""}};
+    } layout[8] = {{90, QT_TR_NOOP("Char:Length")}, {70, QT_TR_NOOP("Row:Rows")}, {60, QT_TR_NOOP("Column")},
+                   {55, QT_TR_NOOP("Num:")},        {55, QT_TR_NOOP("Caps:")},    {55, QT_TR_NOOP("Scroll:")},
+                   {0, QT_TR_NOOP("Ins")},          {0, ""}};
     for (int i = 0; i < 8; ++i) {
-        auto* panel = new QLabel(QString::fromLatin1(layout[i].text), LMDStatusBar1);
+        auto* panel = new QLabel(*layout[i].text != 0 ? tr(layout[i].text) : QString(), LMDStatusBar1);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (layout[i].width > 0) panel->setFixedWidth(layout[i].width);
@@ -440,7 +442,7 @@ void TFView::ClearListClick() {
 void TFView::FillMruMenu() {
     mruMenu->clear();
     if (mru_.Empty()) {
-        mruMenu->addAction(QStringLiteral("(None)"))->setEnabled(false);
+        mruMenu->addAction(tr("(None)"))->setEnabled(false);
         return;
     }
     int number = 1;
@@ -452,8 +454,8 @@ void TFView::FillMruMenu() {
         connect(action, &QAction::triggered, this, [this, path] { mruClick(path); });
     }
     mruMenu->addSeparator();
-    QAction* clear = mruMenu->addAction(QStringLiteral("Clear List..."));
-    clear->setToolTip(QStringLiteral("Clear recent files list"));
+    QAction* clear = mruMenu->addAction(tr("Clear List..."));
+    clear->setToolTip(tr("Clear recent files list"));
     clear->setStatusTip(clear->toolTip());
     connect(clear, &QAction::triggered, this, &TFView::ClearListClick);
 }
@@ -558,22 +560,22 @@ void TFView::LMDMemo1CursorPosChanged() {
 }
 
 void TFView::LMDApplicationCtrl1EditModeChange() {
-    panels_[6]->setText(LMDMemo1->overwriteMode() ? QStringLiteral("Ovr") : QStringLiteral("Ins"));
+    panels_[6]->setText(LMDMemo1->overwriteMode() ? tr("Ovr") : tr("Ins"));
 }
 
 void TFView::ShowLockKeys() {
     const LockKeys keys = CurrentLockKeys();
     if (!keys.known) return;
     // The caption stays (the panels are narrow); a lock that is off is dimmed.
-    const auto show = [](QLabel* panel, const char* name, bool on) {
-        const QString state = QStringLiteral("%1 Lock %2").arg(QLatin1String(name), on ? "on" : "off");
+    const auto show = [](QLabel* panel, const char* whenOn, const char* whenOff, bool on) {
+        const QString state = tr(on ? whenOn : whenOff);
         panel->setEnabled(on);
         panel->setToolTip(state);
         panel->setAccessibleName(state);
     };
-    show(panels_[3], "Num", keys.num);
-    show(panels_[4], "Caps", keys.caps);
-    show(panels_[5], "Scroll", keys.scroll);
+    show(panels_[3], QT_TR_NOOP("Num Lock on"), QT_TR_NOOP("Num Lock off"), keys.num);
+    show(panels_[4], QT_TR_NOOP("Caps Lock on"), QT_TR_NOOP("Caps Lock off"), keys.caps);
+    show(panels_[5], QT_TR_NOOP("Scroll Lock on"), QT_TR_NOOP("Scroll Lock off"), keys.scroll);
 }
 
 bool TFView::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,15 +45,15 @@ Environment Fake(const Variables& variables) {
 
 // Texts that are the same in Italian: names of products, formats and files,
 // a field of the flights table, an aviation term Italian pilots keep,
-// languages named in their own words, and the labels of keys as Italian
-// keyboards print them.
+// languages named in their own words, the labels of keys as Italian
+// keyboards print them, and the File menu, which Italian desktops call so.
 const QSet<QString> kSameInItalian = {
     QStringLiteral("Kestrova 2000"), QStringLiteral("Altamarinola Reporter 2002  -  V1.0"),
     QStringLiteral("FlightPlanner"), QStringLiteral("WinPlannner"), QStringLiteral("Winplanner"),
     QStringLiteral("ACS-GPS"),       QStringLiteral("GPS"),         QStringLiteral("FSNAVIGATOR"),
     QStringLiteral("FS2000-PLAN"),   QStringLiteral("ID"),          QStringLiteral("Checkpoint"),
     QStringLiteral("English"),       QStringLiteral("Italiano"),    QStringLiteral("Ins"),
-    QStringLiteral("Num:"),
+    QStringLiteral("Num:"),          QStringLiteral("&File"),       QStringLiteral("File"),
 };
 
 // Widgets whose texts are the pilot's data, not the program's: the font
@@ -308,6 +309,27 @@ private slots:
                 left << where + ": " + text;
         }
         QVERIFY2(left.isEmpty(), qPrintable("left in English:\n" + left.join('\n')));
+    }
+
+    void menuStoresTheLanguageForTheNextStart() {
+        const QString ini = temp_.path() + "/menu-language.INI";
+        TDM dm;
+        TFMain window(dm, ini.toStdString());
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("menuLanguage"));
+        QVERIFY(menu);
+        auto* italian = window.findChild<QAction*>(QStringLiteral("actionLanguageit"));
+        QVERIFY(italian);
+        italian->trigger();
+        const kestrova::SettingsFile settings(ini.toStdString());
+        QCOMPARE(settings.ReadSetting("General", "Language", "absent"), std::string("it"));
+
+        // The menu marks what the file holds when it opens, whoever wrote it.
+        settings.WriteSetting("General", "Language", "en");
+        emit menu->aboutToShow();
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("actionLanguageen"))->isChecked());
+        settings.WriteSetting("General", "Language", "fr");
+        emit menu->aboutToShow();
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("actionLanguage"))->isChecked());
     }
 
     void pilotScreenStoresTheLanguageForTheNextStart() {
