@@ -590,6 +590,42 @@ $XDG_CONFIG_HOME/kestrova/Kestrova.INI (~/.config/kestrova/Kestrova.INI di norma
         <source>Report.log written</source>
         <translation>Report.log scritto</translation>
     </message>
+    <message>
+        <source>Flight changed elsewhere</source>
+        <translation>Volo modificato altrove</translation>
+    </message>
+    <message>
+        <source>Flight %1 was deleted in another copy of the program since you began to edit it.</source>
+        <translation>Il volo %1 è stato eliminato in un&apos;altra copia del programma da quando hai iniziato a modificarlo.</translation>
+    </message>
+    <message>
+        <source>Flight %1 was changed in another copy of the program since you began to edit it.</source>
+        <translation>Il volo %1 è stato modificato in un&apos;altra copia del programma da quando hai iniziato a modificarlo.</translation>
+    </message>
+    <message>
+        <source>Store your edit as a new flight, or drop it?</source>
+        <translation>Archiviare la tua modifica come nuovo volo, o scartarla?</translation>
+    </message>
+    <message>
+        <source>Keep the other version, or overwrite it with your edit?</source>
+        <translation>Tenere l&apos;altra versione, o sovrascriverla con la tua modifica?</translation>
+    </message>
+    <message>
+        <source>Store as a new flight</source>
+        <translation>Archivia come nuovo volo</translation>
+    </message>
+    <message>
+        <source>Overwrite it</source>
+        <translation>Sovrascrivila</translation>
+    </message>
+    <message>
+        <source>Drop my edit</source>
+        <translation>Scarta la mia modifica</translation>
+    </message>
+    <message>
+        <source>Keep the other version</source>
+        <translation>Tieni l&apos;altra versione</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::ui::TFMain</name>
@@ -732,8 +768,8 @@ $XDG_CONFIG_HOME/kestrova/Kestrova.INI (~/.config/kestrova/Kestrova.INI di norma
         <translation>La lingua cambia al prossimo avvio.</translation>
     </message>
     <message>
-        <source>Pilot information saved: new logs carry it from the next start</source>
-        <translation>Dati del pilota salvati: i nuovi log li riporteranno dal prossimo avvio</translation>
+        <source>Pilot information saved: the next log carries it</source>
+        <translation>Dati del pilota salvati: il prossimo log li riporta</translation>
     </message>
 </context>
 <context>
@@ -908,6 +944,18 @@ $XDG_CONFIG_HOME/kestrova/Kestrova.INI (~/.config/kestrova/Kestrova.INI di norma
     <message>
         <source>Log handed to the mail program</source>
         <translation>Log passato al programma di posta</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk. Reload it and lose your changes?</source>
+        <translation>%1 è cambiato sul disco. Ricaricarlo e perdere le tue modifiche?</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk. Reload it?</source>
+        <translation>%1 è cambiato sul disco. Ricaricarlo?</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded. Save over it? The version on disk is kept as %2.</source>
+        <translation>%1 è cambiato sul disco da quando è stato caricato. Sovrascriverlo? La versione sul disco viene conservata come %2.</translation>
     </message>
 </context>
 </TS>
