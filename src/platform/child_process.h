@@ -43,7 +43,9 @@ private:
 
 // Whether programs may be started from the folder: it and every folder above
 // it belong to this user or to root, and no one else may write in them (a
-// program planted there by another user would run as this one).
+// program planted there by another user would run as this one). Above the
+// folder, root's sticky shared folders (/tmp) are allowed: no one else can
+// move or replace what is ours in them.
 bool IsTrustedFolder(const std::string& directory);
 
 // Where programs are started from: the first of directories (each with or

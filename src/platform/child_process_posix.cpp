@@ -108,11 +108,15 @@ bool IsTrustedFolder(const std::string& directory) {
     if (resolved == nullptr) return false;
     std::string path = resolved;
     std::free(resolved);
-    for (;;) {
+    for (bool folderItself = true;; folderItself = false) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
         if (st.st_uid != 0 && st.st_uid != ::geteuid()) return false;
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+        // Above the folder, a shared one with the sticky bit (/tmp) is safe:
+        // others may add names there but not move or replace ours. The
+        // folder itself must be closed, or a program could be added to it.
+        const bool stickyAbove = !folderItself && st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !stickyAbove) return false;
         if (path == "/") return true;
         const size_t slash = path.find_last_of('/');
         path = slash == 0 ? "/" : path.substr(0, slash);

@@ -151,10 +151,22 @@ TEST_F(FindProgramTest, OnlyTrustedFoldersAndAbsolutePathEntries) {
     MakeProgram(trusted + "/tool");
     MakeProgram(onPath + "/tool");
     TempDir shared;  // under /tmp, which everyone may write in
+    // What another user planted beside a copy of the program kept under /tmp.
     const std::string underTmp = shared.path() + "/kestrova-fgbridge";
     fs::create_directory(underTmp);
     ::chmod(shared.path().c_str(), 0755);
     ::chmod(underTmp.c_str(), 0755);
+    ASSERT_EQ(::chown(underTmp.c_str(), kNobody, kNobody), 0);
+    // A folder of ours there is ours alone: the sticky /tmp keeps others from
+    // moving or replacing it, so it is as good as any of ours.
+    const std::string oursUnderTmp = shared.path() + "/ours";
+    fs::create_directory(oursUnderTmp);
+    ::chmod(oursUnderTmp.c_str(), 0755);
+    MakeProgram(oursUnderTmp + "/own");
+    EXPECT_TRUE(IsTrustedFolder(oursUnderTmp));
+    EXPECT_EQ(FindProgram("own", {oursUnderTmp}), oursUnderTmp + "/own");
+    // The shared folder itself is no place for programs: anyone may add one.
+    if ((ModeOf("/tmp") & 01777) == 01777) EXPECT_FALSE(IsTrustedFolder("/tmp"));
     const std::string open = Folder("open", 0777), foreign = Folder("foreign"), group = Folder("group", 0775);
     ASSERT_EQ(::chown(foreign.c_str(), kNobody, kNobody), 0);
     const std::string viaLink = root_ + "/link";
