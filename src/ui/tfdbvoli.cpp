@@ -65,10 +65,11 @@ constexpr NavigatorEntry kNavigator[] = {
 // narrower than its title, so no title is cut (a scroll bar comes instead).
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(QTableView* grid) : QObject(grid), grid_(grid) {
+    explicit ColumnFitter(QTableView* grid)
+        : QObject(grid), grid_(grid), viewport_(grid->viewport()), header_(grid->horizontalHeader()) {
         grid->installEventFilter(this);
-        grid->viewport()->installEventFilter(this);  // its width is known after the grid's resize
-        grid->horizontalHeader()->installEventFilter(this);
+        viewport_->installEventFilter(this);  // its width is known after the grid's resize
+        header_->installEventFilter(this);
         connect(grid->model(), &QAbstractItemModel::modelReset, this, &ColumnFitter::Fit);
         connect(grid->model(), &QAbstractItemModel::dataChanged, this, &ColumnFitter::Fit);
         Fit();
@@ -76,7 +77,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool ours = watched == grid_ || watched == grid_->viewport() || watched == grid_->horizontalHeader();
+        // Compared with the parts as made: while the grid is being destroyed
+        // its children still send events, and the grid is no view any more.
+        const bool ours = watched == grid_ || watched == viewport_ || watched == header_;
         const QEvent::Type type = event->type();
         if (ours && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange ||
                      type == QEvent::StyleChange))
@@ -101,6 +104,8 @@ private:
     }
 
     QTableView* grid_;
+    QObject* viewport_;
+    QObject* header_;
 };
 
 
